@@ -1,0 +1,59 @@
+# harness_unit_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# A GoogleTest executable registered with CTest. The label "tsan" marks the tests that the
+# ThreadSanitizer build runs; every test has the label "unit".
+function(harness_unit_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS "unit;${ARG_LABELS}")
+endfunction()
+
+# harness_e2e_test(<name> SCRIPT <file.py> [LABELS <labels...>] [TIMEOUT <seconds>])
+# A Python end-to-end test (unittest) that runs the built executables, whose paths reach it
+# through the environment: STREAM_HOOK_RACE, VELK, E2E_PROGRAM and the source root.
+function(harness_e2e_test name)
+    cmake_parse_arguments(ARG "" "SCRIPT;TIMEOUT" "LABELS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 600)
+    endif()
+    add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} -m unittest -v ${ARG_SCRIPT}
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
+    set_tests_properties(${name} PROPERTIES
+        LABELS "e2e;${ARG_LABELS}"
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "STREAM_HOOK_RACE=$<TARGET_FILE:stream_hook_race>;VELK=$<TARGET_FILE:velk>;E2E_PROGRAM=$<TARGET_FILE:e2e_program>;SOURCE_ROOT=${CMAKE_SOURCE_DIR};HARNESS_SANITIZE=${HARNESS_SANITIZE}")
+endfunction()
+
+# harness_folder_library(<name> [DEPS <targets...>] [TEST_LABELS <labels...>])
+# A static library of every .cpp in the calling folder except tests (*_test.cpp), fuzz targets
+# (*_fuzz.cpp) and the other system's files (*_posix.cpp / *_windows.cpp), plus one GoogleTest
+# executable <name>_test of all *_test.cpp files there.
+function(harness_folder_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS;TEST_LABELS;TEST_LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    list(FILTER sources EXCLUDE REGEX "(_test|_fuzz)\\.cpp$")
+    if(HARNESS_PLATFORM STREQUAL "windows")
+        list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+        list(FILTER tests EXCLUDE REGEX "_posix_test\\.cpp$")
+    else()
+        list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
+        list(FILTER tests EXCLUDE REGEX "_windows_test\\.cpp$")
+    endif()
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/harness/include
+                                                  ${PROJECT_SOURCE_DIR}/harness)
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/harness/include
+                                                     ${PROJECT_SOURCE_DIR}/harness)
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS} Threads::Threads)
+    endif()
+    if(tests)
+        harness_unit_test(${name}_test SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS}
+                          LABELS ${ARG_TEST_LABELS})
+    endif()
+endfunction()

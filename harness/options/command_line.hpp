@@ -1,0 +1,49 @@
+#pragma once
+// Reading the command line and the environment settings into RunOptions.
+//
+// A pure function of the argument list and an environment lookup: nothing is printed here.
+// The harness entry writes the usage text, the error line or the warnings it returns.
+//
+//   auto outcome = harness::read_command_line(platform::argument_vector(), platform::env_var);
+//   if (auto* parsed = std::get_if<harness::ParsedCommandLine>(&outcome)) run(parsed->options);
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "options/run_options.hpp"
+
+namespace harness {
+
+// The variable's text, absent when unset or not valid text.
+using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+struct ParsedCommandLine {
+    RunOptions options;
+    std::vector<std::string> warnings;  // written to standard error as they are (no line end added)
+};
+struct HelpRequested {
+    std::string usage_text;  // written to standard output; the process ends with 0
+};
+struct CommandLineError {
+    std::string message;  // written as "error: <message>\n" to standard error; exit 101
+};
+using CommandLineOutcome = std::variant<ParsedCommandLine, HelpRequested, CommandLineError>;
+
+// `args` is the whole argument vector, the program's path first (it may be empty).
+// A shuffle-seed or time-threshold variable that is not a number is fatal: it panics.
+CommandLineOutcome read_command_line(std::span<const std::string> args, const EnvLookup& env);
+
+// The number of tests run at once. Reads the thread-count variable each time; a bad value
+// panics with its fatal message.
+std::size_t effective_thread_count(const RunOptions& options, const EnvLookup& env,
+                                   std::size_t logical_processors);
+
+bool colour_wanted(const RunOptions& options, bool stdout_is_terminal);
+
+}  // namespace harness

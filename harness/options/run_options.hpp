@@ -1,0 +1,42 @@
+#pragma once
+// The parsed command line and environment settings of one process; read-only once built.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "options/time_options.hpp"
+
+namespace harness {
+
+enum class IgnoredMode { exclude_ignored, include_ignored, only_ignored };
+enum class ColorChoice { auto_, always, never };
+enum class OutputFormat { pretty, terse, json, junit };
+
+struct RunOptions {
+    bool force_run_in_process = false;
+    bool exclude_should_panic = false;
+    bool fail_fast = false;
+    std::optional<TimeOptions> time_options;
+    bool shuffle = false;
+    std::optional<std::uint64_t> shuffle_seed;
+    bool exact = false;
+    bool list = false;
+    std::vector<std::string> skip;
+    bool run_benchmarks = false;
+    bool run_tests = true;
+    std::optional<std::filesystem::path> logfile;
+    IgnoredMode ignored_mode = IgnoredMode::exclude_ignored;
+    std::vector<std::string> filters;
+    bool no_capture = false;
+    std::optional<std::size_t> test_threads;  // never 0
+    ColorChoice color = ColorChoice::auto_;
+    OutputFormat format = OutputFormat::pretty;
+    bool show_output = false;
+    bool panic_abort = false;
+};
+
+}  // namespace harness

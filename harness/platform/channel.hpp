@@ -1,0 +1,54 @@
+#pragma once
+// An unbounded multi-producer channel: send never blocks; receive blocks, or waits until a
+// deadline on the monotonic clock.
+//
+//   platform::Channel<Result> results;
+//   results.send(r);                       // any thread
+//   auto next = results.receive_until(t);  // absent when the deadline passed first
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace harness::platform {
+
+template <class T>
+class Channel {
+  public:
+    void send(T value) {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            queue_.push_back(std::move(value));
+        }
+        ready_.notify_one();
+    }
+
+    T receive() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        ready_.wait(hold, [&] { return !queue_.empty(); });
+        return pop(hold);
+    }
+
+    std::optional<T> receive_until(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock<std::mutex> hold(mutex_);
+        if (!ready_.wait_until(hold, deadline, [&] { return !queue_.empty(); }))
+            return std::nullopt;
+        return pop(hold);
+    }
+
+  private:
+    T pop(std::unique_lock<std::mutex>&) {
+        T value = std::move(queue_.front());
+        queue_.pop_front();
+        return value;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<T> queue_;  // guarded by mutex_
+};
+
+}  // namespace harness::platform

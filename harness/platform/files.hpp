@@ -1,0 +1,56 @@
+#pragma once
+// Files and directories.
+//
+//   auto home = platform::TempDir::create("stream_hook_race");  // mode 0700, unique name
+//   platform::write_file(home->path() / "a.json", "{}");
+//   // home's directory and all inside it are removed when `home` is released.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "harness/result.hpp"
+
+namespace harness::platform {
+
+class TempDir {
+  public:
+    // A new directory with a unique name inside the OS temporary directory.
+    static Result<TempDir> create(std::string_view prefix);
+    TempDir(TempDir&& other) noexcept;
+    TempDir& operator=(TempDir&&) = delete;
+    TempDir(const TempDir&) = delete;
+    ~TempDir();  // removes the directory and its contents; errors are ignored
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    explicit TempDir(std::filesystem::path path) : path_(std::move(path)) {}
+    std::filesystem::path path_;
+};
+
+Status create_dir_all(const std::filesystem::path& path);
+// The whole file, which must be valid UTF-8:
+// Error { kind: InvalidData, message: "stream did not contain valid UTF-8" } otherwise.
+Result<std::string> read_text_file(const std::filesystem::path& path);
+// Creates the file or replaces its whole content.
+Status write_file(const std::filesystem::path& path, std::string_view content);
+
+// A file open for writing; closed when released.
+class OutputFile {
+  public:
+    // Creates the file, or empties it when it exists. A directory or an empty path fails.
+    static Result<OutputFile> create_or_truncate(const std::filesystem::path& path);
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    ~OutputFile();
+
+    Status write_all(std::string_view text);
+
+  private:
+    explicit OutputFile(std::intptr_t fd) : fd_(fd) {}
+    std::intptr_t fd_;
+};
+
+}  // namespace harness::platform

@@ -1,0 +1,27 @@
+#pragma once
+// Choosing the formatter and the console output for a run or a listing.
+
+#include <cstddef>
+#include <memory>
+
+#include "harness/descriptor.hpp"
+#include "options/run_options.hpp"
+#include "reports/formatter.hpp"
+#include "reports/output.hpp"
+
+namespace harness {
+
+// Standard output: a terminal that can set colours (terminfo by TERM, or the built-in
+// "cygwin" description under MSYSCON=mintty.exe), else plain standard output.
+std::unique_ptr<Output> make_stdout_output();
+
+// The formatter of `options.format` for a run. `tests` is the whole registered list (the name
+// width comes from it); `parallel` is effective thread count > 1. `output` must outlive it.
+std::unique_ptr<ReportFormatter> make_run_formatter(const RunOptions& options, TestList tests,
+                                                    Output& output, bool use_colour, bool parallel);
+
+// The formatter for a listing: terse for "terse", JSON for "json", pretty otherwise; never
+// coloured.
+std::unique_ptr<ReportFormatter> make_listing_formatter(const RunOptions& options, Output& output);
+
+}  // namespace harness

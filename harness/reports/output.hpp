@@ -1,0 +1,50 @@
+#pragma once
+// Where a formatter writes: standard output in a run, a string in tests.
+//
+// Formatters write only through an Output handed to them, so a test can pass a StringOutput
+// and compare bytes. Colour is part of the output because a terminal sets it in-band (escape
+// sequences) and the Windows console out of band (attributes): see colour.hpp.
+
+#include <string>
+#include <string_view>
+
+#include "harness/result.hpp"
+
+namespace harness {
+
+enum class Colour { red = 1, green = 2, yellow = 3, cyan = 6 };
+
+class Output {
+  public:
+    virtual ~Output() = default;
+    virtual Status write(std::string_view text) = 0;
+    virtual Status flush() = 0;
+    // Never called unless the formatter's `use colour` is true.
+    virtual Status set_colour(Colour colour) = 0;
+    virtual Status reset_colour() = 0;
+};
+
+// Collects everything in memory; colours are written as "<c:N>" and "</c>" markers so
+// tests can see them.
+class StringOutput final : public Output {
+  public:
+    Status write(std::string_view text) override {
+        text_.append(text);
+        return {};
+    }
+    Status flush() override { return {}; }
+    Status set_colour(Colour colour) override {
+        text_ += "<c:" + std::to_string(static_cast<int>(colour)) + ">";
+        return {};
+    }
+    Status reset_colour() override {
+        text_ += "</c>";
+        return {};
+    }
+    const std::string& text() const { return text_; }
+
+  private:
+    std::string text_;
+};
+
+}  // namespace harness
