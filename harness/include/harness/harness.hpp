@@ -11,15 +11,7 @@
 
 #include "harness/bencher.hpp"
 #include "harness/descriptor.hpp"
+#include "harness/main.hpp"
 #include "harness/panic.hpp"
 #include "harness/registration.hpp"
 #include "harness/thread.hpp"
-
-namespace harness {
-
-// Reads the process's command line, then prints the usage text, lists `tests`, or runs them
-// and reports. Returns when everything asked for succeeded; otherwise ends the process with
-// status 101 itself.
-void test_main_static(TestList tests);
-
-}  // namespace harness

@@ -1,0 +1,39 @@
+# Installs the Debian packages this project needs when some are missing.
+# ensure_packages PKG...: apt-get as root; otherwise prints the one sudo line and fails.
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing Debian packages; install them with:" >&2
+        echo "sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+    echo "installing: ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq >/dev/null
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+BUILD_PACKAGES=(g++ make cmake pkg-config python3 libgtest-dev libgmock-dev nlohmann-json3-dev
+                libncurses-dev ncurses-base libutf8proc-dev libboost-stacktrace-dev)
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" clang libclang-rt-14-dev libxml2-utils ncurses-bin tmux
+               procps)
+
+# configure_and_build PRESET [TARGET...]: configures once, then builds (reusing the build).
+configure_and_build() {
+    local preset=$1
+    shift
+    if [ ! -f "build/$preset/CMakeCache.txt" ]; then
+        cmake --preset "$preset" >/dev/null
+    fi
+    local targets=()
+    local t
+    for t in "$@"; do targets+=(--target "$t"); done
+    cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
+}
