@@ -1,0 +1,58 @@
+#pragma once
+// The JUnit XML report: one document on one line, for continuous-integration tools.
+//
+//   harness::JunitFormatter formatter(output, options);
+//   formatter.run_start(n, seed);   // the XML declaration only
+//   formatter.result(...);          // stored, nothing written
+//   formatter.run_finish(tally);    // the whole body, then one line feed
+//
+// The suite element carries the totals, so every result is kept until run finish, which
+// writes the body in one pass and empties the list.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness/descriptor.hpp"
+#include "options/run_options.hpp"
+#include "reports/formatter.hpp"
+#include "reports/output.hpp"
+
+namespace harness {
+
+class JunitFormatter final : public ReportFormatter {
+  public:
+    // `output` and `options` must outlive the formatter.
+    JunitFormatter(Output& output, const RunOptions& options);
+
+    // A listing never uses this style; these write nothing.
+    Status discovery_start() override;
+    Status test_discovered(const TestDescriptor& desc, std::string_view kind_word) override;
+    Status discovery_finish(const ListingCounts& counts) override;
+
+    Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
+    Status test_start(const TestEntry& entry) override;
+    Status timeout_notice(const TestEntry& entry) override;
+    Status result(const TestEntry& entry, const TestOutcome& outcome,
+                  std::optional<std::chrono::nanoseconds> exec_time, std::string_view output,
+                  const RunTally& tally) override;
+    Result<bool> run_finish(const RunTally& tally) override;
+
+  private:
+    struct StoredResult {
+        TestDescriptor desc;
+        TestOutcome outcome;
+        std::chrono::nanoseconds exec_time;  // zero when the result carried none
+        std::string output;
+    };
+
+    Output& output_;
+    const RunOptions& options_;
+    std::vector<StoredResult> results_;
+};
+
+}  // namespace harness
