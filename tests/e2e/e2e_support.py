@@ -1,0 +1,70 @@
+"""Running the built executables and normalising what varies between runs."""
+
+import os
+import re
+import subprocess
+import tempfile
+
+STREAM_HOOK_RACE = os.environ.get("STREAM_HOOK_RACE", "")
+VELK = os.environ.get("VELK", "")
+E2E_PROGRAM = os.environ.get("E2E_PROGRAM", "")
+SOURCE_ROOT = os.environ.get("SOURCE_ROOT", "")
+
+# The variables that change what the harness does; a test sets the ones it wants.
+HARNESS_VARIABLES = (
+    "HARNESS_BOOTSTRAP", "HARNESS_NOCAPTURE", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED",
+    "HARNESS_TEST_THREADS", "HARNESS_TEST_TIME_UNIT", "HARNESS_TEST_TIME_INTEGRATION",
+    "HARNESS_TEST_TIME_DOCTEST", "HARNESS_MIN_STACK", "HARNESS_BACKTRACE", "VELK_FAULT",
+)
+
+UNSTABLE = ["-Z", "unstable-options"]
+
+
+class Run:
+    def __init__(self, completed, tmpdir):
+        self.status = completed.returncode
+        self.stdout = completed.stdout
+        self.stderr = completed.stderr
+        self.tmpdir = tmpdir
+
+    @property
+    def out(self):
+        return self.stdout.decode("utf-8", "replace")
+
+    @property
+    def err(self):
+        return self.stderr.decode("utf-8", "replace")
+
+
+def clean_environment(**overrides):
+    env = {k: v for k, v in os.environ.items() if k not in HARNESS_VARIABLES}
+    env.update(overrides)
+    return env
+
+
+def run(program, args=(), env=None, cwd=None, timeout=120, argv0=None):
+    """Runs `program` with a temporary directory of its own as TMPDIR."""
+    tmpdir = tempfile.mkdtemp(prefix="e2e-tmp-")
+    environment = clean_environment(**(env or {}))
+    environment["TMPDIR"] = tmpdir
+    completed = subprocess.run(
+        [argv0 or program, *args], executable=program, env=environment, cwd=cwd,
+        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        timeout=timeout)
+    return Run(completed, tmpdir)
+
+
+def normalise(text):
+    """Replaces run times, thread ids and panic locations by fixed markers."""
+    text = re.sub(r"finished in \d+\.\d\ds", "finished in {seconds}s", text)
+    text = re.sub(r"<\d+\.\d{3}s>", "<{seconds}s>", text)
+    text = re.sub(r"thread '([^']*)' \(\d+\)", r"thread '\1' ({tid})", text)
+    text = re.sub(r"panicked at [^\n]+:\d+:\d+:", "panicked at {location}:", text)
+    text = re.sub(r'"exec_time": [0-9.]+', '"exec_time": {seconds}', text)
+    text = re.sub(r'time="[0-9.]+"', 'time="{seconds}"', text)
+    return text
+
+
+def leftover_entries(tmpdir):
+    """What a run left in its temporary directory."""
+    return sorted(os.listdir(tmpdir))

@@ -1,0 +1,68 @@
+"""Colour in a real terminal: stream_hook_race inside tmux with TERM=xterm-256color."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from e2e_support import STREAM_HOOK_RACE, run
+
+TERMINAL = "xterm-256color"
+
+
+def tput(*capability):
+    return subprocess.run(["tput", "-T", TERMINAL, *capability], capture_output=True,
+                          check=True).stdout
+
+
+@unittest.skipUnless(shutil.which("tmux") and shutil.which("tput"), "needs tmux and tput")
+class RaceColour(unittest.TestCase):
+    def in_terminal(self, args):
+        """The raw bytes the program writes to a tmux pane whose TERM is xterm-256color."""
+        with tempfile.TemporaryDirectory() as d:
+            socket = f"e2e-colour-{os.getpid()}"
+            go, done, captured = (os.path.join(d, n) for n in ("go", "done", "captured"))
+            quoted = " ".join(f"'{a}'" for a in [STREAM_HOOK_RACE, *args])
+            script = (f"while [ ! -e {go} ]; do sleep 0.05; done; "
+                      f"TERM={TERMINAL} {quoted}; touch {done}; sleep 60")
+            tmux = ["tmux", "-L", socket, "-f", "/dev/null"]
+            subprocess.run([*tmux, "new-session", "-d", "-x", "200", "-y", "50", "sh", "-c",
+                            script], check=True)
+            try:
+                subprocess.run([*tmux, "pipe-pane", "-o", f"cat > {captured}"], check=True)
+                open(go, "w").close()
+                deadline = time.monotonic() + 60
+                while not os.path.exists(done):
+                    self.assertLess(time.monotonic(), deadline, "the program did not finish")
+                    time.sleep(0.05)
+                time.sleep(0.3)  # let the pipe drain into the capture file
+                with open(captured, "rb") as f:
+                    return f.read()
+            finally:
+                subprocess.run([*tmux, "kill-server"], capture_output=True)
+
+    def test_always_writes_the_terminals_sequences(self):
+        green, reset = tput("setaf", "2"), tput("sgr0")
+        output = self.in_terminal(["--color", "always", "nomatch"])
+        self.assertIn(b"test result: " + green + b"ok" + reset + b". 0 passed", output)
+
+    def test_auto_colours_a_terminal(self):
+        output = self.in_terminal(["nomatch"])
+        self.assertIn(tput("setaf", "2") + b"ok", output)
+
+    def test_never_writes_no_escape(self):
+        output = self.in_terminal(["--color", "never", "nomatch"])
+        self.assertIn(b"test result: ok. 0 passed", output)
+        self.assertNotIn(b"\x1b", output)
+
+    def test_auto_without_a_terminal_writes_no_escape(self):
+        result = run(STREAM_HOOK_RACE, ["nomatch"], {"TERM": TERMINAL})
+        self.assertNotIn(b"\x1b", result.stdout)
+        result = run(STREAM_HOOK_RACE, ["--color", "always", "nomatch"], {"TERM": TERMINAL})
+        self.assertIn(tput("setaf", "2") + b"ok" + tput("sgr0"), result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
