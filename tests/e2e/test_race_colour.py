@@ -1,6 +1,7 @@
 """Colour in a real terminal: stream_hook_race inside tmux with TERM=xterm-256color."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -10,6 +11,7 @@ import unittest
 from e2e_support import STREAM_HOOK_RACE, run
 
 TERMINAL = "xterm-256color"
+SUMMARY_END = re.compile(rb"finished in [0-9.]+s\r?\n")
 
 
 def tput(*capability):
@@ -34,12 +36,16 @@ class RaceColour(unittest.TestCase):
                 subprocess.run([*tmux, "pipe-pane", "-o", f"cat > {captured}"], check=True)
                 open(go, "w").close()
                 deadline = time.monotonic() + 60
-                while not os.path.exists(done):
+                while True:
                     self.assertLess(time.monotonic(), deadline, "the program did not finish")
+                    output = b""
+                    if os.path.exists(captured):
+                        with open(captured, "rb") as f:
+                            output = f.read()
+                    # The summary line is the last thing the program writes.
+                    if os.path.exists(done) and SUMMARY_END.search(output):
+                        return output
                     time.sleep(0.05)
-                time.sleep(0.3)  # let the pipe drain into the capture file
-                with open(captured, "rb") as f:
-                    return f.read()
             finally:
                 subprocess.run([*tmux, "kill-server"], capture_output=True)
 
