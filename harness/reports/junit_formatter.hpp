@@ -24,6 +24,23 @@
 
 namespace harness {
 
+// The class name given to a unit test whose name has no "::", standing for the top level of
+// the test program.
+inline constexpr std::string_view kRootClassName = "tests";
+
+struct JunitCaseName {
+    std::string class_name;
+    std::string name;
+};
+
+// The class name and name of a test case, by the test's kind:
+// - unit: split at every "::"; the class name is every part but the last joined again with
+//   "::" (a::b::c gives a::b and c), or kRootClassName for a name without "::";
+// - doctest: split at the first " - ", both sides trimmed of white space; a name without the
+//   separator gets kRootClassName and the whole trimmed name;
+// - integration: "integration" and the whole name; unknown: "unknown" and the whole name.
+JunitCaseName junit_case_name(const TestDescriptor& desc);
+
 class JunitFormatter final : public ReportFormatter {
   public:
     // `output` and `options` must outlive the formatter.

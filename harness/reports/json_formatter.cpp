@@ -1,0 +1,154 @@
+#include "reports/json_formatter.hpp"
+
+#include <string>
+
+#include "execution/lossy_utf8.hpp"
+#include "reports/json_float.hpp"
+#include "reports/json_writer.hpp"
+
+namespace harness {
+namespace {
+
+std::string_view result_word(TestOutcome::Kind kind) {
+    switch (kind) {
+        case TestOutcome::Kind::ok:
+            return "ok";
+        case TestOutcome::Kind::ignored:
+            return "ignored";
+        case TestOutcome::Kind::failed:
+        case TestOutcome::Kind::failed_with_message:
+        case TestOutcome::Kind::time_limit_exceeded:
+        case TestOutcome::Kind::bench:
+            break;
+    }
+    return "failed";
+}
+
+std::string bench_result_line(const TestEntry& entry, const BenchSamples& bench) {
+    JsonLine line;
+    line.text("type", "bench")
+        .text("name", entry.desc.name)
+        .floating("median", bench.median)
+        .floating("deviation", bench.deviation);
+    if (bench.mb_per_second != 0) {
+        line.integer("mib_per_second", bench.mb_per_second);
+    }
+    return line.finish();
+}
+
+}  // namespace
+
+JsonFormatter::JsonFormatter(Output& output, const RunOptions& options)
+    : output_(output), options_(options) {}
+
+Status JsonFormatter::discovery_start() {
+    return output_.write(JsonLine().text("type", "suite").text("event", "discovery").finish());
+}
+
+Status JsonFormatter::test_discovered(const TestDescriptor& desc, std::string_view kind_word) {
+    return output_.write(JsonLine()
+                             .text("type", kind_word)
+                             .text("event", "discovered")
+                             .text("name", desc.name)
+                             .boolean("ignore", desc.ignore)
+                             .text("ignore_message", desc.ignore_message.value_or(""))
+                             .text("source_path", desc.source_path)
+                             .integer("start_line", desc.start_line)
+                             .integer("start_col", desc.start_col)
+                             .integer("end_line", desc.end_line)
+                             .integer("end_col", desc.end_col)
+                             .finish());
+}
+
+Status JsonFormatter::discovery_finish(const ListingCounts& counts) {
+    return output_.write(JsonLine()
+                             .text("type", "suite")
+                             .text("event", "completed")
+                             .integer("tests", counts.tests)
+                             .integer("benchmarks", counts.benchmarks)
+                             .integer("total", counts.tests + counts.benchmarks)
+                             .integer("ignored", counts.ignored)
+                             .finish());
+}
+
+Status JsonFormatter::run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) {
+    JsonLine line;
+    line.text("type", "suite").text("event", "started").integer("test_count", test_count);
+    if (shuffle_seed) {
+        line.integer("shuffle_seed", *shuffle_seed);
+    }
+    return output_.write(line.finish());
+}
+
+Status JsonFormatter::test_start(const TestEntry& entry) {
+    return output_.write(JsonLine()
+                             .text("type", "test")
+                             .text("event", "started")
+                             .text("name", entry.desc.name)
+                             .finish());
+}
+
+Status JsonFormatter::timeout_notice(const TestEntry& entry) {
+    return output_.write(JsonLine()
+                             .text("type", "test")
+                             .text("event", "timeout")
+                             .text("name", entry.desc.name)
+                             .finish());
+}
+
+Status JsonFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
+                             std::optional<std::chrono::nanoseconds> exec_time,
+                             std::string_view output, const RunTally&) {
+    if (outcome.kind == TestOutcome::Kind::bench) {
+        return output_.write(bench_result_line(entry, outcome.bench));
+    }
+    JsonLine line;
+    line.text("type", "test")
+        .text("name", entry.desc.name)
+        .text("event", result_word(outcome.kind));
+    if (exec_time) {
+        line.floating("exec_time", duration_seconds(*exec_time));
+    }
+    const bool show_stdout = options_.show_output || outcome.kind != TestOutcome::Kind::ok;
+    if (!output.empty() && show_stdout) {
+        line.text("stdout", lossy_utf8(output));
+    }
+    switch (outcome.kind) {
+        case TestOutcome::Kind::failed_with_message:
+            line.text("message", outcome.message);
+            break;
+        case TestOutcome::Kind::ignored:
+            if (entry.desc.ignore_message) {
+                line.text("message", *entry.desc.ignore_message);
+            }
+            break;
+        case TestOutcome::Kind::time_limit_exceeded:
+            line.text("reason", "time limit exceeded");
+            break;
+        case TestOutcome::Kind::ok:
+        case TestOutcome::Kind::failed:
+        case TestOutcome::Kind::bench:
+            break;
+    }
+    return output_.write(line.finish());
+}
+
+Result<bool> JsonFormatter::run_finish(const RunTally& tally) {
+    JsonLine line;
+    line.text("type", "suite")
+        .text("event", tally.failed == 0 ? "ok" : "failed")
+        .integer("passed", tally.passed)
+        .integer("failed", tally.failed)
+        .integer("ignored", tally.ignored)
+        .integer("measured", tally.measured)
+        .integer("filtered_out", tally.filtered_out);
+    if (tally.suite_time) {
+        line.floating("exec_time", duration_seconds(*tally.suite_time));
+    }
+    if (Status written = output_.write(line.finish()); !written) {
+        return written.error();
+    }
+    return tally.failed == 0;
+}
+
+}  // namespace harness

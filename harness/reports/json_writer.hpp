@@ -1,0 +1,40 @@
+#pragma once
+// Builds one line of the JSON event stream: "{ ", the members joined by ", ", " }" and a
+// line feed. Every text value is escaped here, so no formatter writes an escape itself.
+//
+//   std::string line = JsonLine()
+//                          .text("type", "test")
+//                          .text("name", name)
+//                          .integer("test_count", 3)
+//                          .finish();  // { "type": "test", "name": "...", "test_count": 3 }\n
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace harness {
+
+// Appends `text` with JSON string escaping, byte by byte: the short escapes for backspace,
+// tab, line feed, form feed, carriage return, double quote and backslash, "\u00xx" in lower
+// case for the other bytes below 0x20 and for 0x7F; every other byte, 0x80 and up included,
+// is copied, so UTF-8 passes unchanged.
+void append_json_escaped(std::string& out, std::string_view text);
+
+class JsonLine {
+  public:
+    JsonLine& text(std::string_view key, std::string_view value);
+    JsonLine& integer(std::string_view key, std::uint64_t value);
+    JsonLine& floating(std::string_view key, double value);
+    JsonLine& boolean(std::string_view key, bool value);
+
+    // The finished line, line feed included.
+    std::string finish() const;
+
+  private:
+    void begin_member(std::string_view key);
+
+    std::string line_ = "{ ";
+    bool has_member_ = false;
+};
+
+}  // namespace harness

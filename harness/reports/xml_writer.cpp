@@ -1,0 +1,113 @@
+#include "reports/xml_writer.hpp"
+
+#include <cstddef>
+
+#include "execution/lossy_utf8.hpp"
+
+namespace harness {
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+// The byte length of the UTF-8 sequence that starts with `lead`; the text is valid UTF-8.
+std::size_t sequence_length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return 4;
+}
+
+bool is_forbidden_in_xml(std::string_view sequence) {
+    if (sequence.size() == 1) {
+        const auto byte = static_cast<unsigned char>(sequence[0]);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+    }
+    return sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF";
+}
+
+// The bytes decoded as UTF-8, with every character XML forbids replaced.
+std::string xml_text(std::string_view bytes) {
+    const std::string decoded = lossy_utf8(bytes);
+    std::string text;
+    text.reserve(decoded.size());
+    std::size_t run_start = 0;
+    std::size_t i = 0;
+    while (i < decoded.size()) {
+        const std::size_t length = sequence_length(static_cast<unsigned char>(decoded[i]));
+        const std::string_view sequence = std::string_view(decoded).substr(i, length);
+        if (is_forbidden_in_xml(sequence)) {
+            text.append(decoded, run_start, i - run_start);
+            text.append(kReplacementCharacter);
+            run_start = i + sequence.size();
+        }
+        i += sequence.size();
+    }
+    text.append(decoded, run_start);
+    return text;
+}
+
+std::string_view attribute_escape(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\n':
+            return "&#xA;";
+        case '\r':
+            return "&#xD;";
+        case '\t':
+            return "&#x9;";
+        default:
+            return {};
+    }
+}
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+    std::string replaced;
+    replaced.reserve(text.size());
+    std::size_t run_start = 0;
+    for (std::size_t found = text.find(from); found != std::string_view::npos;
+         found = text.find(from, run_start)) {
+        replaced.append(text.substr(run_start, found - run_start));
+        replaced.append(to);
+        run_start = found + from.size();
+    }
+    replaced.append(text.substr(run_start));
+    return replaced;
+}
+
+}  // namespace
+
+std::string xml_attribute_value(std::string_view bytes) {
+    const std::string text = xml_text(bytes);
+    std::string value;
+    value.reserve(text.size());
+    std::size_t run_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view replacement = attribute_escape(text[i]);
+        if (replacement.empty()) {
+            continue;
+        }
+        value.append(text, run_start, i - run_start);
+        value.append(replacement);
+        run_start = i + 1;
+    }
+    value.append(text, run_start);
+    return value;
+}
+
+std::string xml_cdata_wrapped(std::string_view bytes) {
+    std::string text = xml_text(bytes);
+    text = replace_all(text, "]]>", "]]]]><![CDATA[>");
+    text = replace_all(text, "<?", "<]]><![CDATA[?");
+    text = replace_all(text, "\n", "]]>&#xA;<![CDATA[");
+    text = replace_all(text, "<![CDATA[]]>", "");
+    return "<![CDATA[" + text + "]]>";
+}
+
+}  // namespace harness

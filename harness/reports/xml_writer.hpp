@@ -1,0 +1,28 @@
+#pragma once
+// The text pieces of the JUnit report that carry arbitrary bytes: attribute values and the
+// captured output. Every such text goes through here, so no formatter writes an escape
+// itself, and the document stays one well-formed line whatever a test printed or named.
+//
+//   "<testcase name=\"" + xml_attribute_value(name) + "\"" ...
+//   "<system-out>" + xml_cdata_wrapped(output) + "</system-out>"
+//
+// Both decode the bytes as UTF-8 (each invalid sequence becomes U+FFFD) and replace every
+// character XML 1.0 forbids (control characters other than tab, line feed and carriage
+// return, U+FFFE and U+FFFF) with U+FFFD.
+
+#include <string>
+#include <string_view>
+
+namespace harness {
+
+// The text for a double-quoted attribute: & < > " become entity references, and line feed,
+// carriage return and tab become character references, so that no parser folds them into
+// spaces and the line never breaks.
+std::string xml_attribute_value(std::string_view bytes);
+
+// The text in CDATA sections: "]]>" and "<?" are split across two sections, each line feed
+// becomes "&#xA;" between sections, empty sections made on the way are removed, and the
+// whole is wrapped in one more section. "a\nb" gives "<![CDATA[a]]>&#xA;<![CDATA[b]]>".
+std::string xml_cdata_wrapped(std::string_view bytes);
+
+}  // namespace harness
