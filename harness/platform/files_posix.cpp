@@ -1,0 +1,169 @@
+// Files and directories on POSIX.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "platform/files.hpp"
+
+namespace harness::platform {
+
+namespace {
+
+// A write to a FIFO whose reader is gone must fail with EPIPE instead of ending the process.
+// A handler the program installed itself is left in place.
+void ignore_broken_pipe_signal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            sigaction(SIGPIPE, &ignore, nullptr);
+        }
+    });
+}
+
+// Whether `bytes` is well-formed UTF-8: no overlong forms, no surrogates, nothing above
+// U+10FFFF, no cut-off sequence.
+bool is_valid_utf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+Error error_of(const std::error_code& code) {
+    return Error::from_os_code(code.value());
+}
+
+std::filesystem::path temporary_root() {
+    const char* configured = getenv("TMPDIR");
+    if (configured != nullptr && *configured != '\0') return configured;
+    return "/tmp";
+}
+
+Status write_all_to(int fd, std::string_view text) {
+    ignore_broken_pipe_signal();
+    while (!text.empty()) {
+        ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return Error::last_os_error();
+        }
+        if (written == 0)
+            return Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer");
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<TempDir> TempDir::create(std::string_view prefix) {
+    std::string pattern = (temporary_root() / (std::string(prefix) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) return Error::last_os_error();
+    return TempDir(std::filesystem::path(pattern));
+}
+
+TempDir::TempDir(TempDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+
+TempDir::~TempDir() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+Status create_dir_all(const std::filesystem::path& path) {
+    std::error_code code;
+    std::filesystem::create_directories(path, code);
+    if (code) return error_of(code);
+    return {};
+}
+
+Result<std::string> read_text_file(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Error::last_os_error();
+    std::string content;
+    char buffer[64 * 1024];
+    while (true) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            Error error = Error::last_os_error();
+            ::close(fd);
+            return error;
+        }
+        if (count == 0) break;
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    if (!is_valid_utf8(content))
+        return Error::with_message(ErrorKind::InvalidData, "stream did not contain valid UTF-8");
+    return content;
+}
+
+Status write_file(const std::filesystem::path& path, std::string_view content) {
+    auto file = OutputFile::create_or_truncate(path);
+    if (!file) return file.error();
+    return file->write_all(content);
+}
+
+Result<OutputFile> OutputFile::create_or_truncate(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return Error::last_os_error();
+    return OutputFile(fd);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(static_cast<int>(fd_));
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) ::close(static_cast<int>(fd_));
+}
+
+Status OutputFile::write_all(std::string_view text) {
+    if (fd_ < 0) return Error::from_os_code(EBADF);
+    return write_all_to(static_cast<int>(fd_), text);
+}
+
+}  // namespace harness::platform
