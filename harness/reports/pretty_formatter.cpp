@@ -1,0 +1,83 @@
+#include "reports/pretty_formatter.hpp"
+
+#include "reports/bench_text.hpp"
+
+namespace harness {
+
+PrettyFormatter::PrettyFormatter(Output& output, bool use_colour, bool parallel,
+                                 std::size_t name_width, std::optional<TimeOptions> time_options)
+    : out_(output, use_colour),
+      parallel_(parallel),
+      name_width_(name_width),
+      time_options_(std::move(time_options)) {}
+
+Status PrettyFormatter::discovery_start() {
+    return out_.status();
+}
+
+Status PrettyFormatter::test_discovered(const TestDescriptor& desc, std::string_view kind_word) {
+    out_.write(discovered_text(desc, kind_word));
+    return out_.status();
+}
+
+Status PrettyFormatter::discovery_finish(const ListingCounts& counts) {
+    out_.write(discovery_summary_text(counts.tests, counts.benchmarks));
+    return out_.status();
+}
+
+Status PrettyFormatter::run_start(std::size_t test_count,
+                                  std::optional<std::uint64_t> shuffle_seed) {
+    out_.write(run_header_text(test_count, shuffle_seed));
+    return out_.status();
+}
+
+Status PrettyFormatter::test_start(const TestEntry& entry) {
+    if (!parallel_) out_.write(test_name_text(entry, name_width_));
+    return out_.status();
+}
+
+Status PrettyFormatter::timeout_notice(const TestEntry& entry) {
+    out_.write(timeout_notice_text(entry));
+    return out_.status();
+}
+
+Status PrettyFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
+                               std::optional<std::chrono::nanoseconds> exec_time, std::string_view,
+                               const RunTally&) {
+    if (parallel_) out_.write(test_name_text(entry, name_width_));
+    const OutcomeWord word = outcome_word(entry, outcome);
+    out_.write_coloured(word.text, word.colour);
+    if (outcome.kind == TestOutcome::Kind::bench) {
+        out_.write(": " + bench_sample_text(outcome.bench));
+    }
+    if (time_options_ && exec_time) write_time_suffix(entry, *exec_time);
+    out_.write("\n");
+    return out_.status();
+}
+
+void PrettyFormatter::write_time_suffix(const TestEntry& entry, std::chrono::nanoseconds time) {
+    const std::string suffix = time_suffix_text(time);
+    const TestKind kind = entry.desc.test_kind;
+    if (out_.use_colour() && time_options_->is_critical(kind, time)) {
+        out_.write_coloured(suffix, Colour::red);
+    } else if (out_.use_colour() && time_options_->is_warn(kind, time)) {
+        out_.write_coloured(suffix, Colour::yellow);
+    } else {
+        out_.write(suffix);
+    }
+}
+
+Result<bool> PrettyFormatter::run_finish(const RunTally& tally) {
+    if (tally.show_output) write_result_section(out_, "successes", tally.successes);
+    if (tally.failed != 0) {
+        if (!tally.failures.empty()) write_result_section(out_, "failures", tally.failures);
+        if (!tally.time_failures.empty()) {
+            write_result_section(out_, "failures (time limit exceeded)", tally.time_failures);
+        }
+    }
+    write_summary(out_, tally);
+    if (!out_.status()) return out_.status().error();
+    return tally.failed == 0;
+}
+
+}  // namespace harness

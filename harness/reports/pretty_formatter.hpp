@@ -1,0 +1,54 @@
+#pragma once
+// The default console report: a header, one line per test, the captured output of failed
+// tests and a summary line.
+//
+//   running 1 test
+//   test stream_and_hook_check_deliver_exactly_once ... ok
+//
+//   test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; finished in 0.61s
+//
+// Every piece is flushed as soon as it is written, so progress shows while tests run. With
+// `parallel` the whole test line is written by the result, since starts and results of
+// different tests interleave.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "options/time_options.hpp"
+#include "reports/console_sections.hpp"
+#include "reports/formatter.hpp"
+#include "reports/output.hpp"
+
+namespace harness {
+
+class PrettyFormatter final : public ReportFormatter {
+  public:
+    // `output` must outlive the formatter. `name_width` comes from name_width() over the
+    // whole registered list; with `time_options` results carry a time suffix.
+    PrettyFormatter(Output& output, bool use_colour, bool parallel, std::size_t name_width,
+                    std::optional<TimeOptions> time_options);
+
+    Status discovery_start() override;
+    Status test_discovered(const TestDescriptor& desc, std::string_view kind_word) override;
+    Status discovery_finish(const ListingCounts& counts) override;
+    Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
+    Status test_start(const TestEntry& entry) override;
+    Status timeout_notice(const TestEntry& entry) override;
+    Status result(const TestEntry& entry, const TestOutcome& outcome,
+                  std::optional<std::chrono::nanoseconds> exec_time, std::string_view output,
+                  const RunTally& tally) override;
+    Result<bool> run_finish(const RunTally& tally) override;
+
+  private:
+    void write_time_suffix(const TestEntry& entry, std::chrono::nanoseconds time);
+
+    ConsoleWriter out_;
+    bool parallel_;
+    std::size_t name_width_;
+    std::optional<TimeOptions> time_options_;
+};
+
+}  // namespace harness
