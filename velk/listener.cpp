@@ -1,0 +1,82 @@
+#include "listener.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "mailbox.hpp"
+#include "session_info.hpp"
+#include "state_dir.hpp"
+
+namespace velk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool set_up(const AgentDir& dir, Fault fault, std::ostream& err) {
+    std::error_code error;
+    fs::create_directories(dir.root, error);
+    if (!ensure_mailbox(dir)) {
+        err << "velk: cannot create the agent directory " << dir.root.string() << "\n";
+        return false;
+    }
+    // A marker left by an earlier stop must not end this listener.
+    fs::remove(dir.stop_marker(), error);
+    if (fault == Fault::no_info) return true;
+    if (!write_session_info(dir, new_session_id(), fault == Fault::session_number)) {
+        err << "velk: cannot write " << dir.info_file().string() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Prints one delivered message the way `fault` asks; false when the output failed.
+bool print_delivery(std::ostream& out, Fault fault, std::string_view line) {
+    const std::string_view ending = fault == Fault::crlf ? "\r\n" : "\n";
+    if (fault == Fault::invalid_utf8) out << "velk: \xff\n";
+    out << line << ending;
+    if (fault == Fault::stream_twice) out << line << ending;
+    out.flush();
+    return !out.fail();
+}
+
+bool stop_requested(const AgentDir& dir, Fault fault) {
+    if (fault == Fault::ignore_stop) return false;
+    std::error_code error;
+    return fs::exists(dir.stop_marker(), error);
+}
+
+}  // namespace
+
+int run_listener(const ListenCommand& command, Fault fault, const fs::path& home, std::ostream& out,
+                 std::ostream& err) {
+    const AgentDir dir = agent_dir(home, command.agent);
+    if (!set_up(dir, fault, err)) return 1;
+    const auto print = [&](std::string_view line) { return print_delivery(out, fault, line); };
+
+    using Clock = std::chrono::steady_clock;
+    auto next_pulse = Clock::now();
+    while (true) {
+        if (!directory_exists(dir.root)) {
+            err << "velk: " << dir.root.string() << " is gone; the listener ends\n";
+            return 1;
+        }
+        const bool stopping = stop_requested(dir, fault);
+        const auto now = Clock::now();
+        if (stopping || now >= next_pulse) {
+            if (deliver_box(dir.pending(), dir.claimed(), print) == Delivery::output_failed) {
+                err << "velk: standard output failed; the listener ends\n";
+                return 1;
+            }
+            if (stopping) return 0;
+            next_pulse += command.pulse_interval;
+            // After a stall, pulse again one interval from now rather than in a burst.
+            if (next_pulse <= now) next_pulse = now + command.pulse_interval;
+        }
+        std::this_thread::sleep_until(std::min(next_pulse, Clock::now() + kWatchInterval));
+    }
+}
+
+}  // namespace velk
