@@ -1,0 +1,18 @@
+#pragma once
+// The names of the environment variables that the command line consults.
+
+#include <string_view>
+
+namespace harness {
+
+// Present with any text, it opens the gate for -Z unstable-options.
+inline constexpr std::string_view kBootstrapVariable = "HARNESS_BOOTSTRAP";
+inline constexpr std::string_view kNoCaptureVariable = "HARNESS_NOCAPTURE";
+inline constexpr std::string_view kShuffleVariable = "HARNESS_SHUFFLE";
+inline constexpr std::string_view kShuffleSeedVariable = "HARNESS_SHUFFLE_SEED";
+inline constexpr std::string_view kTestThreadsVariable = "HARNESS_TEST_THREADS";
+inline constexpr std::string_view kUnitTimeVariable = "HARNESS_TEST_TIME_UNIT";
+inline constexpr std::string_view kIntegrationTimeVariable = "HARNESS_TEST_TIME_INTEGRATION";
+inline constexpr std::string_view kDoctestTimeVariable = "HARNESS_TEST_TIME_DOCTEST";
+
+}  // namespace harness
