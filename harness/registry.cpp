@@ -1,1 +1,70 @@
-#include "harness/descriptor.hpp"
+// The registry behind HARNESS_TEST and HARNESS_BENCH. Registrars run during static
+// initialisation, in an order the language leaves open, so the storage is created on first
+// use and the list is sorted only when asked for.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness/registration.hpp"
+
+namespace harness {
+namespace {
+
+// One declaration; `name` owns the text that the descriptor's name views.
+struct Registered {
+    std::string name;
+    TestDescriptor desc;
+};
+
+struct Registry {
+    std::vector<std::unique_ptr<Registered>> entries;  // stable addresses for the descriptors
+    std::vector<const TestDescriptor*> sorted;
+};
+
+Registry& registry() {
+    static Registry* instance = new Registry;  // never destroyed: abandoned tests may read it
+    return *instance;
+}
+
+std::string registered_name(std::string_view name, std::string_view module) {
+    if (module.empty()) return std::string(name);
+    return std::string(module) + "::" + std::string(name);
+}
+
+}  // namespace
+
+namespace detail {
+
+TestRegistrar::TestRegistrar(std::string_view name, const TestOptions& options, TestFn test_fn,
+                             std::size_t macro_prefix_length, std::source_location location) {
+    auto entry = std::make_unique<Registered>();
+    entry->name = registered_name(name, options.module);
+    const std::size_t start_col = location.column() + macro_prefix_length;
+    entry->desc = TestDescriptor{.name = entry->name,
+                                 .ignore = options.ignore,
+                                 .ignore_message = options.ignore_message,
+                                 .source_path = location.file_name(),
+                                 .start_line = location.line(),
+                                 .start_col = start_col,
+                                 .end_line = location.line(),
+                                 .end_col = start_col + name.size(),
+                                 .should_panic = options.should_panic,
+                                 .test_kind = options.kind,
+                                 .test_fn = test_fn};
+    registry().entries.push_back(std::move(entry));
+}
+
+}  // namespace detail
+
+TestList registered_tests() {
+    Registry& all = registry();
+    all.sorted.clear();
+    for (const auto& entry : all.entries) all.sorted.push_back(&entry->desc);
+    std::sort(all.sorted.begin(), all.sorted.end(),
+              [](const TestDescriptor* a, const TestDescriptor* b) { return a->name < b->name; });
+    return all.sorted;
+}
+
+}  // namespace harness

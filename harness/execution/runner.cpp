@@ -1,0 +1,151 @@
+#include "execution/runner.hpp"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "execution/runner_timing.hpp"
+#include "execution/settle_outcome.hpp"
+#include "execution/test_thread.hpp"
+#include "selection/select.hpp"
+
+namespace harness {
+namespace {
+
+struct Deadline {
+    std::size_t id;
+    TestEntry entry;
+    platform::Instant at;
+};
+
+// One run's bookkeeping; lives on the runner's thread only.
+class Runner {
+  public:
+    Runner(const RunOptions& options, std::size_t thread_count, RunEventSink& sink,
+           const RunnerTiming& timing)
+        : options_(options),
+          settings_(TestSettings::from(options)),
+          thread_count_(thread_count),
+          sink_(sink),
+          timing_(timing) {}
+
+    Status run(PreparedRun prepared) {
+        Status ran =
+            thread_count_ == 1 ? run_serially(prepared.tests) : run_in_parallel(prepared.tests);
+        if (!ran || stopped_ || !options_.run_benchmarks) return ran;
+        return run_benchmarks(prepared.benchmarks);
+    }
+
+  private:
+    std::optional<platform::JoinHandle> start(const QueuedTest& test) {
+        return start_test(test, !options_.run_tests, settings_, results_);
+    }
+
+    Status run_serially(const std::vector<QueuedTest>& tests) {
+        for (const QueuedTest& test : tests) {
+            if (Status started = sink_.test_started(test.entry); !started) return started;
+            std::optional<platform::JoinHandle> handle = start(test);
+            CompletedTest done = results_->receive();
+            if (Status reported = finish(std::move(done), std::move(handle)); !reported)
+                return reported;
+            if (stopped_) return {};
+        }
+        return {};
+    }
+
+    Status run_in_parallel(const std::vector<QueuedTest>& tests) {
+        std::deque<QueuedTest> queue(tests.begin(), tests.end());
+        while (!queue.empty() || !running_.empty()) {
+            while (running_.size() < thread_count_ && !queue.empty()) {
+                QueuedTest test = std::move(queue.front());
+                queue.pop_front();
+                const platform::Instant deadline = timing_.now() + timing_.slow_test_interval;
+                if (Status started = sink_.test_started(test.entry); !started) return started;
+                running_.emplace(test.id, start(test));
+                deadlines_.push_back({test.id, test.entry, deadline});
+            }
+            Result<CompletedTest> done = next_result();
+            if (!done) return done.error();
+            auto running = running_.find(done->id);
+            std::optional<platform::JoinHandle> handle = std::move(running->second);
+            running_.erase(running);
+            if (Status reported = finish(std::move(*done), std::move(handle)); !reported)
+                return reported;
+            if (stopped_) return {};
+        }
+        return {};
+    }
+
+    // Waits for the next result, announcing every test whose deadline passes meanwhile while
+    // it is still running. Without a pending deadline it waits without limit.
+    Result<CompletedTest> next_result() {
+        for (;;) {
+            if (deadlines_.empty()) return results_->receive();
+            const auto time_left = deadlines_.front().at - timing_.now();
+            std::optional<CompletedTest> done =
+                results_->receive_until(platform::monotonic_now() + time_left);
+            const platform::Instant now = timing_.now();
+            while (!deadlines_.empty() && deadlines_.front().at <= now) {
+                Deadline passed = std::move(deadlines_.front());
+                deadlines_.pop_front();
+                // A test whose result just arrived is no longer running.
+                const bool finished = done && done->id == passed.id;
+                if (!finished && running_.contains(passed.id))
+                    if (Status announced = sink_.timeout(passed.entry); !announced)
+                        return announced.error();
+            }
+            if (done) return std::move(*done);
+        }
+    }
+
+    Status finish(CompletedTest done, std::optional<platform::JoinHandle> handle) {
+        if (handle) done.outcome = outcome_after_join(std::move(done.outcome), handle->join());
+        stopped_ = options_.fail_fast && done.outcome.is_failing();
+        return sink_.test_completed(std::move(done));
+    }
+
+    Status run_benchmarks(const std::vector<QueuedTest>& benchmarks) {
+        for (const QueuedTest& bench : benchmarks) {
+            if (Status started = sink_.test_started(bench.entry); !started) return started;
+            if (Status reported = sink_.test_completed(run_benchmark(bench, settings_)); !reported)
+                return reported;
+        }
+        return {};
+    }
+
+    const RunOptions& options_;
+    const TestSettings settings_;
+    const std::size_t thread_count_;
+    RunEventSink& sink_;
+    const RunnerTiming& timing_;
+    bool stopped_ = false;  // fail-fast fired
+    // Kept alive by every test thread too, so abandoned tests can still deliver.
+    std::shared_ptr<ResultChannel> results_ = std::make_shared<ResultChannel>();
+    // Started tests whose result has not been taken; no handle when no thread was made.
+    // Handles left here when the run stops early are detached.
+    std::map<std::size_t, std::optional<platform::JoinHandle>> running_;
+    std::deque<Deadline> deadlines_;  // in start order
+};
+
+}  // namespace
+
+Status run_tests(const RunOptions& options, TestList tests, std::size_t thread_count,
+                 RunEventSink& sink, const RunnerTiming& timing) {
+    PreparedRun prepared = prepare_run(select_tests(tests, options), tests.size(), options);
+    if (Status sent = sink.filtered_out(prepared.filtered_out); !sent) return sent;
+    if (Status sent = sink.run_started(prepared.tests.size() + prepared.benchmarks.size(),
+                                       prepared.shuffle_seed);
+        !sent)
+        return sent;
+    return Runner(options, thread_count, sink, timing).run(std::move(prepared));
+}
+
+Status run_tests(const RunOptions& options, TestList tests, std::size_t thread_count,
+                 RunEventSink& sink) {
+    return run_tests(options, tests, thread_count, sink, RunnerTiming{});
+}
+
+}  // namespace harness

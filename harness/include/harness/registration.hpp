@@ -1,0 +1,87 @@
+#pragma once
+// Declaring tests and benchmarks; HARNESS_MAIN() runs every declared one.
+//
+//   HARNESS_TEST(adds_up) { harness::assert_eq(1 + 1, 2); }
+//   HARNESS_TEST(needs_network, .ignore = true, .ignore_message = "no network in CI") { ... }
+//   HARNESS_TEST(rejects_empty, .should_panic = harness::should_panic("empty")) { ... }
+//   HARNESS_TEST(talks_to_tool, .kind = harness::TestKind::integration) { ... }
+//   HARNESS_TEST(splits, .module = "parser") { ... }   // registered as "parser::splits"
+//   HARNESS_BENCH(parse_sum, bencher) { bencher.iter([] { return parse("1 + 2"); }); }
+//   HARNESS_MAIN()
+//
+// The options are designated initialisers of TestOptions, in its declaration order. Each macro
+// defines the function and registers its descriptor before main() starts, through a static
+// object. The descriptor's span is the name's: the line is the macro's, and the column assumes
+// the name follows "HARNESS_TEST(" (or "HARNESS_BENCH(") directly, without a space between
+// them; source_path is the file as the compiler names it, which the build makes relative to
+// the project's root.
+
+#include <cstddef>
+#include <optional>
+#include <source_location>
+#include <string_view>
+
+#include "harness/bencher.hpp"
+#include "harness/descriptor.hpp"
+#include "harness/main.hpp"
+
+namespace harness {
+
+struct TestOptions {
+    bool ignore = false;
+    std::optional<std::string_view> ignore_message{};
+    ShouldPanic should_panic{};
+    TestKind kind = TestKind::unit;
+    // When set, the registered name is "{module}::{name}", as reports that split a name into
+    // class and case expect.
+    std::string_view module{};
+};
+
+// Every declared test and benchmark, ascending by name in byte order. The descriptors live
+// for the whole process. REQUIRES: called after static initialisation (from main() on).
+TestList registered_tests();
+
+namespace detail {
+
+// Registers one declaration; `macro_prefix_length` is the length of "HARNESS_TEST(" or
+// "HARNESS_BENCH(", which puts the name's column just past the macro's own.
+struct TestRegistrar {
+    TestRegistrar(std::string_view name, const TestOptions& options, TestFn test_fn,
+                  std::size_t macro_prefix_length,
+                  std::source_location location = std::source_location::current());
+};
+
+}  // namespace detail
+}  // namespace harness
+
+#define HARNESS_DETAIL_REGISTER(name, fn, prefix, ...)                                   \
+    static const ::harness::detail::TestRegistrar harness_registrar_##name {             \
+#name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__) }, fn, sizeof(prefix) - 1, \
+                                      std::source_location::current()                    \
+    }
+
+#define HARNESS_TEST(name, ...)                                                      \
+    static void harness_test_body_##name();                                          \
+    static ::harness::TestResult harness_test_fn_##name() {                          \
+        harness_test_body_##name();                                                  \
+        return std::nullopt;                                                         \
+    }                                                                                \
+    HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::plain(&harness_test_fn_##name), \
+                            "HARNESS_TEST(" __VA_OPT__(, ) __VA_ARGS__);             \
+    static void harness_test_body_##name()
+
+#define HARNESS_BENCH(name, bencher)                                                    \
+    static void harness_bench_body_##name(::harness::Bencher& bencher);                 \
+    static ::harness::TestResult harness_bench_fn_##name(::harness::Bencher& bencher) { \
+        harness_bench_body_##name(bencher);                                             \
+        return std::nullopt;                                                            \
+    }                                                                                   \
+    HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::bench(&harness_bench_fn_##name),   \
+                            "HARNESS_BENCH(");                                          \
+    static void harness_bench_body_##name(::harness::Bencher& bencher)
+
+#define HARNESS_MAIN()                                              \
+    int main() {                                                    \
+        ::harness::test_main_static(::harness::registered_tests()); \
+        return 0;                                                   \
+    }
