@@ -19,10 +19,16 @@ function(harness_e2e_test name)
     endif()
     add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} -m unittest -v ${ARG_SCRIPT}
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
-    set_tests_properties(${name} PROPERTIES
-        LABELS "e2e;${ARG_LABELS}"
-        TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "STREAM_HOOK_RACE=$<TARGET_FILE:stream_hook_race>;VELK=$<TARGET_FILE:velk>;E2E_PROGRAM=$<TARGET_FILE:e2e_program>;SOURCE_ROOT=${CMAKE_SOURCE_DIR};HARNESS_SANITIZE=${HARNESS_SANITIZE}")
+    set(environment "VELK=$<TARGET_FILE:velk>" "SOURCE_ROOT=${CMAKE_SOURCE_DIR}"
+                    "HARNESS_SANITIZE=${HARNESS_SANITIZE}")
+    foreach(program stream_hook_race e2e_program)
+        if(TARGET ${program})
+            string(TOUPPER ${program} variable)
+            list(APPEND environment "${variable}=$<TARGET_FILE:${program}>")
+        endif()
+    endforeach()
+    set_tests_properties(${name} PROPERTIES LABELS "e2e;${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+                                            ENVIRONMENT "${environment}")
 endfunction()
 
 # harness_folder_library(<name> [DEPS <targets...>] [TEST_LABELS <labels...>])

@@ -51,10 +51,10 @@ struct TestFn {
 };
 
 struct TestDescriptor {
-    std::string_view name;
+    std::string_view name{};
     bool ignore = false;
     std::optional<std::string_view> ignore_message{};
-    std::string_view source_path;
+    std::string_view source_path{};
     std::size_t start_line = 0;
     std::size_t start_col = 0;
     std::size_t end_line = 0;
