@@ -1,0 +1,437 @@
+#include "reports/pretty_formatter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "reports/report_driver.hpp"
+
+namespace harness {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = TestOutcome::Kind;
+
+constexpr std::string_view kRaceName = "stream_and_hook_check_deliver_exactly_once";
+
+// Replaces the measured times, the only bytes of a report that vary between runs.
+std::string normalised_times(const std::string& text) {
+    static const std::regex suite_time(R"(finished in \d+\.\d\ds)");
+    static const std::regex test_time(R"(<\d+\.\d{3}s>)");
+    return std::regex_replace(std::regex_replace(text, suite_time, "finished in {s}s"), test_time,
+                              "<{t}s>");
+}
+
+TestEntry entry_named(std::string_view name, TestKind kind = TestKind::unit) {
+    TestEntry entry;
+    entry.desc.name = name;
+    entry.desc.test_kind = kind;
+    return entry;
+}
+
+TestOutcome outcome_of(Kind kind, std::string message = {}) {
+    TestOutcome outcome;
+    outcome.kind = kind;
+    outcome.message = std::move(message);
+    return outcome;
+}
+
+CompletedTest completed(const TestEntry& entry, Kind kind, std::string output = {},
+                        std::string message = {}) {
+    CompletedTest test;
+    test.entry = entry;
+    test.outcome = outcome_of(kind, std::move(message));
+    test.output = std::move(output);
+    return test;
+}
+
+// One run through the report driver, as the runner drives it: each test starts, then
+// completes, one after another.
+std::string serial_run(PrettyFormatter& formatter, const StringOutput& output,
+                       const RunOptions& options, std::vector<CompletedTest> tests) {
+    auto driver = ReportDriver::create(formatter, options);
+    EXPECT_TRUE(driver.ok());
+    EXPECT_TRUE((*driver)->filtered_out(0));
+    EXPECT_TRUE((*driver)->run_started(tests.size(), std::nullopt));
+    for (CompletedTest& test : tests) {
+        EXPECT_TRUE((*driver)->test_started(test.entry));
+        EXPECT_TRUE((*driver)->test_completed(std::move(test)));
+    }
+    auto success = (*driver)->finish();
+    EXPECT_TRUE(success.ok());
+    return normalised_times(output.text());
+}
+
+TEST(PrettyFormatterTest, PassingRunOfTheRaceCheck) {
+    const TestEntry race = entry_named(kRaceName, TestKind::integration);
+    for (bool use_colour : {false, true}) {
+        StringOutput output;
+        PrettyFormatter formatter(output, use_colour, false, 0, std::nullopt);
+        const std::string verdict = use_colour ? "<c:2>ok</c>" : "ok";
+        EXPECT_EQ(serial_run(formatter, output, {}, {completed(race, Kind::ok)}),
+                  "\nrunning 1 test\n"
+                  "test stream_and_hook_check_deliver_exactly_once ... " +
+                      verdict +
+                      "\n"
+                      "\ntest result: " +
+                      verdict +
+                      ". 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "
+                      "finished in {s}s\n\n");
+    }
+}
+
+TEST(PrettyFormatterTest, FailingRunOfTheRaceCheck) {
+    const TestEntry race = entry_named(kRaceName, TestKind::integration);
+    const std::string captured =
+        "thread 'stream_and_hook_check_deliver_exactly_once' panicked at "
+        "tests/stream_hook_race/scenario.cpp:80:5:\nmarker seen 2 times\n";
+    StringOutput output;
+    PrettyFormatter formatter(output, true, false, 0, std::nullopt);
+    EXPECT_EQ(serial_run(formatter, output, {}, {completed(race, Kind::failed, captured)}),
+              "\nrunning 1 test\n"
+              "test stream_and_hook_check_deliver_exactly_once ... <c:1>FAILED</c>\n"
+              "\nfailures:\n"
+              "\n"
+              "---- stream_and_hook_check_deliver_exactly_once stdout ----\n" +
+                  captured +
+                  "\n"
+                  "\nfailures:\n"
+                  "    stream_and_hook_check_deliver_exactly_once\n"
+                  "\ntest result: <c:1>FAILED</c>. 0 passed; 1 failed; 0 ignored; 0 measured; "
+                  "0 filtered out; finished in {s}s\n\n");
+}
+
+TEST(PrettyFormatterTest, SerialStartWritesTheNameAndParallelResultWritesTheWholeLine) {
+    const TestEntry entry = entry_named("a");
+    RunTally tally;
+    for (bool parallel : {false, true}) {
+        StringOutput output;
+        PrettyFormatter formatter(output, false, parallel, 0, std::nullopt);
+        ASSERT_TRUE(formatter.test_start(entry));
+        EXPECT_EQ(output.text(), parallel ? "" : "test a ... ");
+        ASSERT_TRUE(formatter.result(entry, outcome_of(Kind::ok), std::nullopt, "", tally));
+        EXPECT_EQ(output.text(), "test a ... ok\n");
+    }
+}
+
+TEST(PrettyFormatterTest, ResultLinePerOutcomeAndMode) {
+    struct Case {
+        TestEntry entry;
+        TestOutcome outcome;
+        const char* line;
+    };
+    TestEntry should_panic = entry_named("p");
+    should_panic.desc.should_panic = harness::should_panic();
+    TestEntry should_panic_with_text = entry_named("p");
+    should_panic_with_text.desc.should_panic = harness::should_panic("boom");
+    should_panic_with_text.desc.compile_fail = true;  // the first mode wins
+    TestEntry compile_fail = entry_named("c");
+    compile_fail.desc.compile_fail = true;
+    TestEntry compile_only = entry_named("c");
+    compile_only.desc.compile_only = true;
+    TestEntry ignored = entry_named("i");
+    ignored.desc.ignore = true;
+    ignored.desc.should_panic = harness::should_panic();  // ignored tests have no mode
+    TestEntry ignored_with_message = ignored;
+    ignored_with_message.desc.ignore_message = "x";
+    TestOutcome bench = outcome_of(Kind::bench);
+    bench.bench.median = 1234567.891;
+    bench.bench.deviation = 0.25;
+    bench.bench.mb_per_second = 7;
+    const Case cases[] = {
+        {entry_named("a"), outcome_of(Kind::ok), "test a ... <c:2>ok</c>\n"},
+        {entry_named("a"), outcome_of(Kind::failed), "test a ... <c:1>FAILED</c>\n"},
+        {entry_named("a"), outcome_of(Kind::failed_with_message, "why"),
+         "test a ... <c:1>FAILED</c>\n"},
+        {entry_named("a"), outcome_of(Kind::time_limit_exceeded),
+         "test a ... <c:1>FAILED (time limit exceeded)</c>\n"},
+        {entry_named("a"), bench,
+         "test a ... <c:6>bench</c>:   1,234,567.89 ns/iter (+/- 0.25) = 7 MB/s\n"},
+        {ignored, outcome_of(Kind::ignored), "test i ... <c:3>ignored</c>\n"},
+        {ignored_with_message, outcome_of(Kind::ignored), "test i ... <c:3>ignored, x</c>\n"},
+        {should_panic, outcome_of(Kind::ok), "test p - should panic ... <c:2>ok</c>\n"},
+        {should_panic_with_text, outcome_of(Kind::ok), "test p - should panic ... <c:2>ok</c>\n"},
+        {compile_fail, outcome_of(Kind::ok), "test c - compile fail ... <c:2>ok</c>\n"},
+        {compile_only, outcome_of(Kind::ok), "test c - compile ... <c:2>ok</c>\n"},
+    };
+    RunTally tally;
+    for (const auto& c : cases) {
+        StringOutput output;
+        PrettyFormatter formatter(output, true, true, 0, std::nullopt);
+        ASSERT_TRUE(formatter.result(c.entry, c.outcome, std::nullopt, "", tally));
+        EXPECT_EQ(output.text(), c.line);
+    }
+}
+
+TEST(PrettyFormatterTest, UncolouredWordsCarryNoMarkers) {
+    TestEntry ignored = entry_named("i");
+    ignored.desc.ignore = true;
+    ignored.desc.ignore_message = "x";
+    StringOutput output;
+    PrettyFormatter formatter(output, false, true, 0, std::nullopt);
+    RunTally tally;
+    ASSERT_TRUE(formatter.result(ignored, outcome_of(Kind::ignored), std::nullopt, "", tally));
+    ASSERT_TRUE(formatter.result(entry_named("a"), outcome_of(Kind::failed), 2s, "", tally));
+    EXPECT_EQ(output.text(), "test i ... ignored, x\ntest a ... FAILED\n");
+}
+
+TEST(PrettyFormatterTest, TimeSuffixAndItsColourThresholds) {
+    // Unit tests warn at 50 ms and are critical at 100 ms; integration tests at 500/1000 ms.
+    struct Case {
+        TestKind kind;
+        std::optional<std::chrono::nanoseconds> time;
+        bool use_colour;
+        const char* line;
+    };
+    const Case cases[] = {
+        {TestKind::unit, 12ms, true, "test a ... <c:2>ok</c> <0.012s>\n"},
+        {TestKind::unit, 49999999ns, true, "test a ... <c:2>ok</c> <0.050s>\n"},
+        {TestKind::unit, 50ms, true, "test a ... <c:2>ok</c><c:3> <0.050s></c>\n"},
+        {TestKind::unit, 100ms, true, "test a ... <c:2>ok</c><c:1> <0.100s></c>\n"},
+        {TestKind::unit, 100ms, false, "test a ... ok <0.100s>\n"},
+        {TestKind::integration, 100ms, true, "test a ... <c:2>ok</c> <0.100s>\n"},
+        {TestKind::integration, 1500ms, true, "test a ... <c:2>ok</c><c:1> <1.500s></c>\n"},
+        {TestKind::unit, std::nullopt, true, "test a ... <c:2>ok</c>\n"},
+    };
+    RunTally tally;
+    for (const auto& c : cases) {
+        StringOutput output;
+        PrettyFormatter formatter(output, c.use_colour, true, 0, TimeOptions{});
+        ASSERT_TRUE(
+            formatter.result(entry_named("a", c.kind), outcome_of(Kind::ok), c.time, "", tally));
+        EXPECT_EQ(output.text(), c.line);
+    }
+}
+
+TEST(PrettyFormatterTest, NoTimeSuffixWithoutTimeOptions) {
+    StringOutput output;
+    PrettyFormatter formatter(output, true, true, 0, std::nullopt);
+    RunTally tally;
+    ASSERT_TRUE(formatter.result(entry_named("a"), outcome_of(Kind::ok), 3s, "", tally));
+    EXPECT_EQ(output.text(), "test a ... <c:2>ok</c>\n");
+}
+
+TEST(PrettyFormatterTest, HeaderNounAndSeedNote) {
+    struct Case {
+        std::size_t count;
+        std::optional<std::uint64_t> seed;
+        const char* header;
+    };
+    const Case cases[] = {
+        {0, std::nullopt, "\nrunning 0 tests\n"},
+        {1, std::nullopt, "\nrunning 1 test\n"},
+        {2, std::nullopt, "\nrunning 2 tests\n"},
+        {1, 18446744073709551615u, "\nrunning 1 test (shuffle seed: 18446744073709551615)\n"},
+        {3, 0, "\nrunning 3 tests (shuffle seed: 0)\n"},
+    };
+    for (const auto& c : cases) {
+        StringOutput output;
+        PrettyFormatter formatter(output, true, false, 0, std::nullopt);
+        ASSERT_TRUE(formatter.run_start(c.count, c.seed));
+        EXPECT_EQ(output.text(), c.header);
+    }
+}
+
+TEST(PrettyFormatterTest, TimeoutNotice) {
+    StringOutput output;
+    PrettyFormatter formatter(output, true, true, 0, std::nullopt);
+    ASSERT_TRUE(formatter.timeout_notice(entry_named(kRaceName)));
+    EXPECT_EQ(output.text(),
+              "test stream_and_hook_check_deliver_exactly_once has been running for over 60 "
+              "seconds\n");
+}
+
+TEST(PrettyFormatterTest, OnlyPadMarkedNamesArePadded) {
+    TestEntry bench = entry_named("ab");
+    bench.pad_on_right = true;
+    StringOutput output;
+    PrettyFormatter formatter(output, false, false, 6, std::nullopt);
+    ASSERT_TRUE(formatter.test_start(bench));
+    ASSERT_TRUE(formatter.test_start(entry_named("cd")));
+    EXPECT_EQ(output.text(), "test ab     ... test cd ... ");
+}
+
+class PrettyRunFinishTest : public testing::Test {
+  protected:
+    std::string finish() {
+        PrettyFormatter formatter(output_, false, false, 0, std::nullopt);
+        auto success = formatter.run_finish(tally_);
+        EXPECT_TRUE(success.ok());
+        success_ = success.ok() && *success;
+        return output_.text();
+    }
+
+    static ReportedTest reported(std::string_view name, std::string output = {}) {
+        return {entry_named(name), std::move(output)};
+    }
+
+    StringOutput output_;
+    RunTally tally_;
+    bool success_ = false;
+};
+
+TEST_F(PrettyRunFinishTest, ShowOutputWithATestThatPrintedNothing) {
+    tally_.show_output = true;
+    tally_.passed = 1;
+    tally_.suite_time = 1ms;
+    tally_.successes.push_back(reported("a"));
+    EXPECT_EQ(finish(),
+              "\nsuccesses:\n\nsuccesses:\n    a\n"
+              "\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "
+              "finished in 0.00s\n\n");
+    EXPECT_TRUE(success_);
+}
+
+TEST_F(PrettyRunFinishTest, ShowOutputListsWhatSuccessfulTestsPrinted) {
+    tally_.show_output = true;
+    tally_.passed = 2;
+    tally_.successes.push_back(reported("b", "hello\n"));
+    tally_.successes.push_back(reported("a"));
+    EXPECT_EQ(finish(),
+              "\nsuccesses:\n\n---- b stdout ----\nhello\n\n\nsuccesses:\n    a\n    b\n"
+              "\ntest result: ok. 2 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out\n\n");
+}
+
+TEST_F(PrettyRunFinishTest, SuccessesStayHiddenWithoutShowOutput) {
+    tally_.passed = 1;
+    tally_.successes.push_back(reported("a", "hello\n"));
+    EXPECT_EQ(finish(),
+              "\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out\n\n");
+}
+
+TEST_F(PrettyRunFinishTest, OnlyTimeLimitFailures) {
+    tally_.failed = 1;
+    tally_.time_failures.push_back(reported("slow"));
+    EXPECT_EQ(finish(),
+              "\nfailures (time limit exceeded):\n\nfailures (time limit exceeded):\n    slow\n"
+              "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 0 filtered "
+              "out\n\n");
+    EXPECT_FALSE(success_);
+}
+
+TEST_F(PrettyRunFinishTest, FailuresThenTimeFailuresWithCounters) {
+    tally_.passed = 3;
+    tally_.failed = 2;
+    tally_.ignored = 4;
+    tally_.measured = 5;
+    tally_.filtered_out = 6;
+    tally_.suite_time = 61s + 4999ms;
+    tally_.failures.push_back(reported("f", "out"));
+    tally_.time_failures.push_back(reported("t", "late\n"));
+    EXPECT_EQ(finish(),
+              "\nfailures:\n\n---- f stdout ----\nout\n\nfailures:\n    f\n"
+              "\nfailures (time limit exceeded):\n\n---- t stdout ----\nlate\n\n"
+              "\nfailures (time limit exceeded):\n    t\n"
+              "\ntest result: FAILED. 3 passed; 2 failed; 4 ignored; 5 measured; 6 filtered out; "
+              "finished in 66.00s\n\n");
+}
+
+TEST_F(PrettyRunFinishTest, NamesSortByteWiseWhileBlocksKeepCompletionOrder) {
+    tally_.failed = 3;
+    tally_.failures.push_back(reported("a_b", "1"));
+    tally_.failures.push_back(reported("B", "2"));
+    tally_.failures.push_back(reported("a::b", "3"));
+    EXPECT_EQ(finish(),
+              "\nfailures:\n\n---- a_b stdout ----\n1\n---- B stdout ----\n2\n"
+              "---- a::b stdout ----\n3\n"
+              "\nfailures:\n    B\n    a::b\n    a_b\n"
+              "\ntest result: FAILED. 0 passed; 3 failed; 0 ignored; 0 measured; 0 filtered "
+              "out\n\n");
+}
+
+TEST_F(PrettyRunFinishTest, InvalidUtf8InOutputBecomesReplacementCharacters) {
+    tally_.failed = 1;
+    tally_.failures.push_back(reported("f",
+                                       "a\xff"
+                                       "b"));
+    EXPECT_NE(finish().find("---- f stdout ----\na\xEF\xBF\xBD"
+                            "b\n"),
+              std::string::npos)
+        << output_.text();
+}
+
+TEST(PrettyFormatterTest, FailedWithMessageNoteFollowsTheOutputDirectly) {
+    StringOutput output;
+    PrettyFormatter formatter(output, false, false, 0, std::nullopt);
+    const std::string report =
+        serial_run(formatter, output, {},
+                   {completed(entry_named("printed"), Kind::failed_with_message, "out\n", "why"),
+                    completed(entry_named("silent"), Kind::failed_with_message, "", "because")});
+    EXPECT_EQ(report,
+              "\nrunning 2 tests\n"
+              "test printed ... FAILED\n"
+              "test silent ... FAILED\n"
+              "\nfailures:\n\n"
+              "---- printed stdout ----\nout\nnote: why\n"
+              "---- silent stdout ----\nnote: because\n"
+              "\nfailures:\n    printed\n    silent\n"
+              "\ntest result: FAILED. 0 passed; 2 failed; 0 ignored; 0 measured; 0 filtered out; "
+              "finished in {s}s\n\n");
+}
+
+TEST(PrettyFormatterTest, ListingLinesAndClosingLine) {
+    struct Case {
+        ListingCounts counts;
+        const char* closing;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, "0 tests, 0 benchmarks\n"},
+        {{1, 0, 1}, "\n1 test, 0 benchmarks\n"},
+        {{0, 1, 0}, "\n0 tests, 1 benchmark\n"},
+        {{2, 3, 0}, "\n2 tests, 3 benchmarks\n"},
+    };
+    for (const auto& c : cases) {
+        StringOutput output;
+        PrettyFormatter formatter(output, false, false, 0, std::nullopt);
+        ASSERT_TRUE(formatter.discovery_start());
+        EXPECT_EQ(output.text(), "");
+        ASSERT_TRUE(formatter.discovery_finish(c.counts));
+        EXPECT_EQ(output.text(), c.closing);
+    }
+    StringOutput output;
+    PrettyFormatter formatter(output, false, false, 0, std::nullopt);
+    ASSERT_TRUE(formatter.test_discovered(entry_named(kRaceName).desc, "test"));
+    ASSERT_TRUE(formatter.test_discovered(entry_named("parse").desc, "benchmark"));
+    EXPECT_EQ(output.text(),
+              "stream_and_hook_check_deliver_exactly_once: test\nparse: benchmark\n");
+}
+
+// Accepts `budget` operations (writes, flushes, colour changes), then fails every one.
+class FailingOutput final : public Output {
+  public:
+    explicit FailingOutput(int budget) : budget_(budget) {}
+    Status write(std::string_view text) override {
+        if (!spend()) return Error::simple(ErrorKind::BrokenPipe);
+        text_.append(text);
+        return {};
+    }
+    Status flush() override { return spend() ? Status{} : Error::simple(ErrorKind::BrokenPipe); }
+    Status set_colour(Colour) override { return flush(); }
+    Status reset_colour() override { return flush(); }
+    const std::string& text() const { return text_; }
+
+  private:
+    bool spend() { return budget_-- > 0; }
+    int budget_;
+    std::string text_;
+};
+
+TEST(PrettyFormatterTest, FailedWriteIsReturnedAndNothingMoreIsWritten) {
+    for (int budget = 0; budget < 6; ++budget) {
+        FailingOutput output(budget);
+        PrettyFormatter formatter(output, true, true, 0, std::nullopt);
+        RunTally tally;
+        const Status status =
+            formatter.result(entry_named("a"), outcome_of(Kind::ok), std::nullopt, "", tally);
+        ASSERT_FALSE(status.ok()) << budget;
+        EXPECT_EQ(status.error().kind(), ErrorKind::BrokenPipe);
+        const std::string written = output.text();
+        EXPECT_EQ(written, std::string("test a ... ok").substr(0, written.size()));
+        EXPECT_FALSE(formatter.run_finish(tally).ok());
+        EXPECT_EQ(output.text(), written);
+    }
+}
+
+}  // namespace
+}  // namespace harness
