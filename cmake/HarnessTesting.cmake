@@ -49,16 +49,21 @@ function(harness_folder_library name)
     endif()
     if(sources)
         add_library(${name} STATIC ${sources})
-        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/harness/include
-                                                  ${PROJECT_SOURCE_DIR}/harness)
-        target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+        set(scope PUBLIC)
     else()
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/harness/include
-                                                     ${PROJECT_SOURCE_DIR}/harness)
-        target_link_libraries(${name} INTERFACE ${ARG_DEPS} Threads::Threads)
+        set(scope INTERFACE)
     endif()
-    if(tests)
+    # Clients of an installed harness see only the public headers.
+    target_include_directories(${name} ${scope}
+        $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/harness/include>
+        $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/harness>
+        $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_link_libraries(${name} ${scope} ${ARG_DEPS} Threads::Threads)
+    # The folders call each other (the runner selects, options panic), so the linker may
+    # need to pass over the archives more than once.
+    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+    if(tests AND HARNESS_BUILD_TESTS)
         harness_unit_test(${name}_test SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS}
                           LABELS ${ARG_TEST_LABELS})
     endif()
