@@ -20,7 +20,7 @@ function(harness_e2e_test name)
     add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} -m unittest -v ${ARG_SCRIPT}
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
     set(environment "VELK=$<TARGET_FILE:velk>" "SOURCE_ROOT=${CMAKE_SOURCE_DIR}"
-                    "HARNESS_SANITIZE=${HARNESS_SANITIZE}")
+                    "HARNESS_SANITIZE=${HARNESS_SANITIZE}" "BUILD_DIR=${CMAKE_BINARY_DIR}")
     foreach(program stream_hook_race e2e_program)
         if(TARGET ${program})
             string(TOUPPER ${program} variable)
