@@ -1,0 +1,37 @@
+#pragma once
+// Reading a pipe line by line through a buffer of fixed size.
+//
+//   race_check::LineReader reader(std::move(pipe));
+//   while (true) {
+//       harness::Result<std::string> line = reader.read_line();
+//       if (!line || line->empty()) break;  // a read error, or the output has ended
+//       use(*line);                         // ends with "\n" unless it is the last line
+//   }
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "harness/result.hpp"
+#include "platform/process.hpp"
+
+namespace race_check {
+
+class LineReader {
+  public:
+    static constexpr std::size_t kBufferBytes = 8192;
+
+    explicit LineReader(harness::platform::PipeReader pipe) : pipe_(std::move(pipe)) {}
+
+    // The bytes up to and including the next newline, or up to the end of the output when no
+    // newline follows; empty once the output has ended. Lines may be longer than the buffer.
+    harness::Result<std::string> read_line();
+
+  private:
+    harness::platform::PipeReader pipe_;
+    std::array<char, kBufferBytes> buffer_{};
+    std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
+    std::size_t end_ = 0;
+};
+
+}  // namespace race_check

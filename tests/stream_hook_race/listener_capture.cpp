@@ -1,0 +1,54 @@
+#include "listener_capture.hpp"
+
+#include "execution/capture.hpp"
+#include "execution/lossy_utf8.hpp"
+#include "harness/panic.hpp"
+#include "line_reader.hpp"
+
+namespace race_check {
+
+namespace platform = harness::platform;
+
+SharedCapture create_capture_buffer() {
+    return std::make_shared<CaptureBuffer>();
+}
+
+std::optional<std::string_view> captured_line(std::string_view raw_line) {
+    if (!harness::is_valid_utf8(raw_line)) return std::nullopt;
+    if (raw_line.ends_with('\n')) raw_line.remove_suffix(1);
+    if (raw_line.ends_with('\r')) raw_line.remove_suffix(1);
+    return raw_line;
+}
+
+void capture_lines(platform::PipeReader pipe, CaptureBuffer& buffer) {
+    LineReader reader(std::move(pipe));
+    while (true) {
+        harness::Result<std::string> raw_line = reader.read_line();
+        if (!raw_line || raw_line->empty()) return;
+        const std::optional<std::string_view> line = captured_line(*raw_line);
+        if (!line) return;
+        auto guard = harness::unwrap(buffer.lock());
+        guard->append(*line);
+        guard->push_back('\n');
+    }
+}
+
+platform::JoinHandle start_reader(platform::PipeReader pipe, SharedCapture buffer) {
+    // std::function needs a copyable body; the pipe travels in a shared holder that only the
+    // thread uses.
+    auto owned_pipe = std::make_shared<platform::PipeReader>(std::move(pipe));
+    harness::SharedOutputBuffer test_output = harness::current_capture();
+    auto body = [owned_pipe, buffer = std::move(buffer), test_output]() mutable {
+        harness::set_current_capture(std::move(test_output));
+        capture_lines(std::move(*owned_pipe), *buffer);
+    };
+    return harness::expect(platform::spawn_thread(platform::ThreadOptions{}, std::move(body)),
+                           "failed to spawn thread");
+}
+
+std::string copy_listener_output(CaptureBuffer& buffer) {
+    auto guard = harness::unwrap(buffer.lock());
+    return *guard;
+}
+
+}  // namespace race_check

@@ -1,0 +1,49 @@
+#pragma once
+// The listener's output, collected line by line on a reader thread of its own into a buffer
+// that the scenario copies while the race goes on.
+//
+//   race_check::SharedCapture buffer = race_check::create_capture_buffer();
+//   platform::JoinHandle reader = race_check::start_reader(std::move(pipe), buffer);
+//   std::string so_far = race_check::copy_listener_output(*buffer);
+//   (void)reader.join();
+//
+// The buffer only grows, by whole lines each followed by one "\n", so every copy ends at a line
+// boundary. Each side holds its lock only for one append or one copy. A poisoned lock (a holder
+// panicked) fails either side with the generic error text and "PoisonError { .. }".
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/poison_lock.hpp"
+#include "platform/process.hpp"
+#include "platform/thread.hpp"
+
+namespace race_check {
+
+using CaptureBuffer = harness::platform::PoisonLock<std::string>;
+// Shared by the scenario and the reader thread; it lives until both have let go.
+using SharedCapture = std::shared_ptr<CaptureBuffer>;
+
+SharedCapture create_capture_buffer();
+
+// What one line of output adds to the buffer, without its final "\n": the line with one
+// trailing "\n" and then one "\r" removed; absent when the line is not valid UTF-8.
+std::optional<std::string_view> captured_line(std::string_view raw_line);
+
+// Appends the pipe's lines to `buffer` until the output ends, a read fails or a line is not
+// valid UTF-8; then closes the pipe. Panics when the lock is poisoned.
+void capture_lines(harness::platform::PipeReader pipe, CaptureBuffer& buffer);
+
+// Starts an unnamed thread with the default stack that runs capture_lines. The thread owns the
+// pipe and its own reference to the buffer, so a handle released without join (the scenario
+// failing early) leaves nothing dangling. It writes into the starting thread's output capture.
+// Panics "failed to spawn thread: {error}" when the thread cannot be started.
+harness::platform::JoinHandle start_reader(harness::platform::PipeReader pipe,
+                                           SharedCapture buffer);
+
+// The whole text, copied under the lock. Panics when the lock is poisoned.
+std::string copy_listener_output(CaptureBuffer& buffer);
+
+}  // namespace race_check

@@ -1,0 +1,95 @@
+#include "scenario.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "count.hpp"
+#include "harness/panic.hpp"
+#include "listener_capture.hpp"
+#include "platform/clock.hpp"
+#include "sandbox_home.hpp"
+#include "session_id.hpp"
+#include "state_paths.hpp"
+#include "tool_invocations.hpp"
+#include "unique_name.hpp"
+#include "verdict.hpp"
+
+namespace race_check {
+
+namespace platform = harness::platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint64_t kSettleMs = 500;
+constexpr std::uint64_t kRaceGapMs = 50;
+constexpr auto kPollWindow = 2s;
+constexpr std::uint64_t kPollNapMs = 100;
+constexpr auto kStopWindow = 12s;
+constexpr std::uint64_t kStopNapMs = 200;
+
+bool contains(std::string_view text, std::string_view token) {
+    return text.find(token) != std::string_view::npos;
+}
+
+// Until a copy of the stream or the hook output shows the token, or the window has passed.
+void poll_for_token(CaptureBuffer& buffer, std::string_view hook_output, std::string_view token) {
+    const platform::Instant deadline = platform::monotonic_now() + kPollWindow;
+    while (platform::monotonic_now() < deadline) {
+        const std::string stream_so_far = copy_listener_output(buffer);
+        if (contains(stream_so_far, token) || contains(hook_output, token)) return;
+        platform::sleep_ms(kPollNapMs);
+    }
+}
+
+// Until the listener has exited, the exit query fails, or the window has passed.
+void wait_for_listener_exit(platform::Child& listener) {
+    const platform::Instant deadline = platform::monotonic_now() + kStopWindow;
+    while (platform::monotonic_now() < deadline) {
+        const harness::Result<std::optional<std::int32_t>> exited = listener.try_wait();
+        if (!exited || exited->has_value()) return;
+        platform::sleep_ms(kStopNapMs);
+    }
+}
+
+}  // namespace
+
+void run_race_scenario(std::string_view tool) {
+    const platform::TempDir home = prepare_sandbox_home(tool);
+    const std::string agent = unique_name("stream_hook_race");
+    platform::Child listener = start_listener(
+        tool, home.path(), {"poll", agent, "listen", "--setup", "--pulse-interval", "10"}, {});
+    platform::PipeReader listener_output =
+        harness::expect(listener.take_stdout(), "stream child stdout missing");
+    const SharedCapture buffer = create_capture_buffer();
+    platform::JoinHandle reader = start_reader(std::move(listener_output), buffer);
+
+    platform::sleep_ms(kSettleMs);
+    const std::string session_id =
+        read_session_id(agent_state_directory(home.path(), agent) / "info.json");
+
+    const std::string token = "RACE_TOKEN_" + unique_name("body");
+    const SendOutcome sent = send_message(tool, home.path(), agent, token);
+    harness::assert_eq(sent.exit_code, 0, "send must exit 0; stderr: " + sent.stderr_text);
+    platform::sleep_ms(kRaceGapMs);
+    const HookCheckOutcome hook = run_hook_check(tool, home.path(), session_id);
+    harness::assert_eq(hook.exit_code, 0, "hook-check must always exit 0");
+
+    poll_for_token(*buffer, hook.output, token);
+
+    stop_agent(tool, home.path(), agent);
+    wait_for_listener_exit(listener);
+    (void)listener.kill();
+    (void)listener.wait();
+    (void)reader.join();
+
+    const std::string stream_text = copy_listener_output(*buffer);
+    const std::size_t stream_count = count_occurrences(stream_text, token);
+    const std::size_t hook_count = count_occurrences(hook.output, token);
+    harness::assert_eq(stream_count + hook_count, std::size_t{1},
+                       verdict_message(stream_count, hook_count, stream_text, hook.output));
+}
+
+}  // namespace race_check

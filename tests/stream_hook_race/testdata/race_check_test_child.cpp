@@ -1,0 +1,49 @@
+// A child for the race check's unit tests, built beside them.
+//
+//   race_check_test_child print-hex 610d0a62   writes the bytes "a\r\nb" to standard output
+//   race_check_test_child <anything else>      plays the tool: writes a record of its arguments,
+//                                              the tool's variables and its standard input to
+//                                              both outputs, and exits with
+//                                              $RACE_CHECK_CHILD_EXIT (default 0)
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace {
+
+int print_hex(std::string_view hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return 0;
+}
+
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(name) + "=" + (value ? value : "<unset>") + "\n";
+}
+
+int record(int argc, char** argv) {
+    std::string text = "args:";
+    for (int i = 1; i < argc; ++i) text += std::string(i > 1 ? "|" : "") + argv[i];
+    text += "\n";
+    for (const char* name : {"HOME", "USERPROFILE", "HBX_HOME", "VELK_SESSION_ID"})
+        text += variable(name);
+    text += "stdin:" + std::string(std::istreambuf_iterator<char>(std::cin), {});
+    std::cout << text << std::flush;
+    std::cerr << text << std::flush;
+    const char* code = std::getenv("RACE_CHECK_CHILD_EXIT");
+    return code ? std::atoi(code) : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "print-hex") return print_hex(argv[2]);
+    return record(argc, argv);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The four ways the check runs the tool: the long-running listener, one send, one hook-check
+// and one stop. Every invocation gets the common environment (HOME, USERPROFILE, HBX_HOME) on
+// top of the check's own, which is passed on whole. All of these run on the test's thread.
+//
+//   platform::Child listener = race_check::start_listener(tool, home, args, {});
+//   race_check::SendOutcome sent = race_check::send_message(tool, home, agent, token);
+//   race_check::HookCheckOutcome hook = race_check::run_hook_check(tool, home, session_id);
+//   race_check::stop_agent(tool, home, agent);
+//
+// A failing step panics with its own text (see each function). A child that was started but
+// not yet waited for when its step fails is released without being stopped.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/process.hpp"
+
+namespace race_check {
+
+using EnvironmentPairs = std::vector<std::pair<std::string, std::string>>;
+
+// HOME and USERPROFILE naming the sandbox home, then HBX_HOME naming its state home, then
+// `further` in its order (so a further pair may override the first three).
+EnvironmentPairs tool_environment(const std::filesystem::path& sandbox_home,
+                                  const EnvironmentPairs& further);
+
+// What hook-check reads on its standard input: {"session_id":"<id>"}, the id inserted
+// unchanged (no JSON escaping), no newline after it.
+std::string session_payload(std::string_view session_id);
+
+// Starts the listener with standard input inherited and both outputs piped, and leaves it
+// running. The handle owns the output pipes. Panics "spawn failed: {error}".
+harness::platform::Child start_listener(std::string_view tool,
+                                        const std::filesystem::path& sandbox_home,
+                                        std::vector<std::string> args,
+                                        const EnvironmentPairs& further);
+
+struct SendOutcome {
+    std::int32_t exit_code;   // -1 when the tool ended without one
+    std::string stderr_text;  // lossy UTF-8
+};
+
+// "send" <agent> "racesender", fed the token and one newline. Panics "spawn send failed",
+// "deliver stdin missing", "write to deliver stdin failed" or "wait send failed".
+SendOutcome send_message(std::string_view tool, const std::filesystem::path& sandbox_home,
+                         std::string_view agent_name, std::string_view race_token);
+
+struct HookCheckOutcome {
+    std::string output;  // the hook output: standard output as lossy UTF-8
+    std::int32_t exit_code;
+};
+
+// "hook-check" with VELK_SESSION_ID, fed the session payload. Panics "spawn hook-check failed"
+// or "wait hook-check failed"; a missing input pipe or a failed write panics in the generic
+// forms.
+HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
+                                std::string_view session_id);
+
+// "stop" <agent> with input from the null device, drained and waited for without a limit.
+// Every outcome, a failure to start included, is ignored.
+void stop_agent(std::string_view tool, const std::filesystem::path& sandbox_home,
+                std::string_view agent_name);
+
+}  // namespace race_check
