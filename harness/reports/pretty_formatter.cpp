@@ -58,9 +58,9 @@ Status PrettyFormatter::result(const TestEntry& entry, const TestOutcome& outcom
 void PrettyFormatter::write_time_suffix(const TestEntry& entry, std::chrono::nanoseconds time) {
     const std::string suffix = time_suffix_text(time);
     const TestKind kind = entry.desc.test_kind;
-    if (out_.use_colour() && time_options_->is_critical(kind, time)) {
+    if (time_options_->is_critical(kind, time)) {
         out_.write_coloured(suffix, Colour::red);
-    } else if (out_.use_colour() && time_options_->is_warn(kind, time)) {
+    } else if (time_options_->is_warn(kind, time)) {
         out_.write_coloured(suffix, Colour::yellow);
     } else {
         out_.write(suffix);

@@ -417,6 +417,48 @@ class FailingOutput final : public Output {
     std::string text_;
 };
 
+// Logs each operation as one letter: w(rite), f(lush), s(et colour), r(eset colour).
+class OperationLog final : public Output {
+  public:
+    Status write(std::string_view) override { return note('w'); }
+    Status flush() override { return note('f'); }
+    Status set_colour(Colour) override { return note('s'); }
+    Status reset_colour() override { return note('r'); }
+    const std::string& operations() const { return operations_; }
+
+  private:
+    Status note(char operation) {
+        operations_ += operation;
+        return {};
+    }
+    std::string operations_;
+};
+
+TEST(PrettyFormatterTest, EveryPieceIsFlushedAtOnce) {
+    OperationLog output;
+    PrettyFormatter formatter(output, true, false, 0, TimeOptions{});
+    RunTally tally;
+    tally.failed = 1;
+    tally.failures.push_back({entry_named("f"), "out"});
+    const TestEntry entry = entry_named("a");
+    ASSERT_TRUE(formatter.run_start(1, std::nullopt));
+    ASSERT_TRUE(formatter.test_start(entry));
+    ASSERT_TRUE(formatter.result(entry, outcome_of(Kind::failed), 2s, "", tally));
+    ASSERT_TRUE(formatter.run_finish(tally).ok());
+    std::string plain;
+    for (std::size_t i = 0; i < output.operations().size(); ++i) {
+        const char operation = output.operations()[i];
+        if (operation == 's') {
+            EXPECT_EQ(output.operations().substr(i, 4), "swrf") << output.operations();
+        }
+        if (operation != 's' && operation != 'r') plain += operation;
+    }
+    std::string alternating;
+    for (std::size_t i = 0; i < plain.size() / 2; ++i) alternating += "wf";
+    EXPECT_EQ(plain, alternating);
+    EXPECT_NE(output.operations().find('s'), std::string::npos);
+}
+
 TEST(PrettyFormatterTest, FailedWriteIsReturnedAndNothingMoreIsWritten) {
     for (int budget = 0; budget < 6; ++budget) {
         FailingOutput output(budget);

@@ -264,5 +264,17 @@ TEST_F(ReportDriverLogTest, LogThatCannotBeCreatedStopsTheRunBeforeItStarts) {
     EXPECT_TRUE(formatter_.calls.empty());
 }
 
+TEST_F(ReportDriverTest, FailedLogWriteIsReturnedBeforeTheFormatterHearsOfTheResult) {
+    // Writes to /dev/full fail with "no space left on device".
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    options_.logfile = "/dev/full";
+    auto run = driver();
+    ASSERT_TRUE(run->run_started(1, std::nullopt));
+    const Status status = run->test_completed(completed("a", Kind::ok));
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().kind(), ErrorKind::StorageFull);
+    EXPECT_TRUE(formatter_.results.empty());
+}
+
 }  // namespace
 }  // namespace harness
