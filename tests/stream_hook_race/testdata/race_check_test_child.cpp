@@ -2,9 +2,9 @@
 //
 //   race_check_test_child print-hex 610d0a62   writes the bytes "a\r\nb" to standard output
 //   race_check_test_child <anything else>      plays the tool: writes a record of its arguments,
-//                                              the tool's variables and its standard input to
-//                                              both outputs, and exits with
-//                                              $RACE_CHECK_CHILD_EXIT (default 0)
+//                                              the tool's variables and its standard input
+//                                              (not read for "poll") to both outputs, and exits
+//                                              with $RACE_CHECK_CHILD_EXIT (default 0)
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +34,10 @@ int record(int argc, char** argv) {
     text += "\n";
     for (const char* name : {"HOME", "USERPROFILE", "HBX_HOME", "VELK_SESSION_ID"})
         text += variable(name);
-    text += "stdin:" + std::string(std::istreambuf_iterator<char>(std::cin), {});
+    // A listener's input is the test process's own, which may never end: it is left alone.
+    const bool listening = argc > 1 && std::string_view(argv[1]) == "poll";
+    text += "stdin:";
+    if (!listening) text += std::string(std::istreambuf_iterator<char>(std::cin), {});
     std::cout << text << std::flush;
     std::cerr << text << std::flush;
     const char* code = std::getenv("RACE_CHECK_CHILD_EXIT");
