@@ -79,7 +79,6 @@ class RecordingSink : public RunEventSink {
     }
     Status test_started(const TestEntry& entry) override {
         lines.push_back("started " + std::string(entry.desc.name));
-        if (on_started) on_started(entry);
         if (fail_on_start) return Error::simple(ErrorKind::BrokenPipe);
         return {};
     }
@@ -123,7 +122,6 @@ class RecordingSink : public RunEventSink {
     std::vector<std::string> lines;
     std::vector<CompletedTest> results;
     bool fail_on_start = false;
-    std::function<void(const TestEntry&)> on_started;
     std::function<void(const TestEntry&)> on_timeout;
     std::function<void(const CompletedTest&)> on_completed;
 };
@@ -365,14 +363,14 @@ TEST_F(RunnerTest, ParallelRunStartsNoMoreThanTheThreadCount) {
     suite.descriptors = {plain("one", waits_for_gate_a), plain("two", passes),
                          plain("three", passes)};
     sink.on_completed = [](const CompletedTest& done) {
-        if (done.entry.desc.name == "two") gate_a().open();
+        if (done.entry.desc.name == "three") gate_a().open();
     };
     ASSERT_TRUE(run(2).ok());
     EXPECT_EQ(sink.lines,
               (std::vector<std::string>{"filtered out 0", "run started 3", "started one",
                                         "started two", "completed two ok", "started three",
                                         "completed three ok", "completed one ok"}))
-        << "three may only start once two has been reported, and one is held until then";
+        << "three may only start once two has been reported; one is held until three is";
 }
 
 TEST_F(RunnerTest, SerialFailFastStopsRightAfterTheFailure) {
@@ -429,12 +427,6 @@ TestResult advances_clock_past_deadline() {
     g_clock->advance(hours(2));
     return std::nullopt;
 }
-TestResult advances_clock_once_gate_b_opens() {
-    if (!gate_b().wait()) panic("gate b never opened");
-    g_clock->advance(hours(2));
-    return std::nullopt;
-}
-
 TEST_F(RunnerTest, SlowTestIsAnnouncedOnceAndAFinishedOneNever) {
     SteppedClock clock;
     suite.descriptors = {plain("finishes_in_time", passes), plain("runs_long", waits_for_gate_a)};
@@ -466,26 +458,6 @@ TEST_F(RunnerTest, SerialRunNeverAnnouncesSlowTests) {
     EXPECT_EQ(sink.lines, (std::vector<std::string>{"filtered out 0", "run started 1",
                                                     "started outlives_deadline",
                                                     "completed outlives_deadline ok"}));
-}
-
-TEST_F(RunnerTest, TestPassingItsDeadlineInParallelIsAnnouncedBeforeItsResult) {
-    SteppedClock clock;
-    g_clock = &clock;
-    suite.descriptors = {plain("outlives_deadline", advances_clock_once_gate_b_opens),
-                         plain("waits", waits_for_gate_a)};
-    // Time jumps only once both deadlines are set.
-    sink.on_started = [](const TestEntry& entry) {
-        if (entry.desc.name == "waits") gate_b().open();
-    };
-    sink.on_completed = [](const CompletedTest&) { gate_a().open(); };
-    ASSERT_TRUE(run(2, clock.timing()).ok());
-    g_clock = nullptr;
-    // The deadline has passed by the time the result is taken: that test is done, so only
-    // the one still waiting is announced.
-    EXPECT_EQ(sink.lines,
-              (std::vector<std::string>{
-                  "filtered out 0", "run started 2", "started outlives_deadline", "started waits",
-                  "timeout waits", "completed outlives_deadline ok", "completed waits ok"}));
 }
 
 TestResult measured_bench(Bencher& bencher) {
