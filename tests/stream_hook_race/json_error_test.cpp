@@ -34,7 +34,7 @@ TEST(JsonErrorTest, ParseFailuresNameWhatWentWrongAndWhere) {
         {"\"\\q\"", "Error(\"invalid escape\", line: 1, column: 3)"},
         {"-", "Error(\"invalid number\", line: 1, column: 2)"},
         // Columns count characters, not bytes: "é" is two bytes and one column.
-        {"\n{\"s\":\"\xc3\xa9\" x}", "Error(\"expected `,` or `}`\", line: 2, column: 11)"},
+        {"\n{\"s\":\"\xc3\xa9\" x}", "Error(\"expected `,` or `}`\", line: 2, column: 10)"},
     };
     for (const ParseCase& c : cases) {
         auto parsed = parse_json(c.text);
