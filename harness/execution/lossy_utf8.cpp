@@ -1,0 +1,73 @@
+#include "execution/lossy_utf8.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace harness {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// The length of the well-formed sequence that starts at `at`, or, when it is ill-formed, the
+// negated length of its maximal invalid subpart (at least 1). The second byte's range depends
+// on the first, which rules out overlong forms, surrogates and code points above U+10FFFF.
+std::ptrdiff_t next_sequence(std::string_view bytes, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    const std::uint8_t lead = byte(at);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return -1;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (at + i >= bytes.size()) return -static_cast<std::ptrdiff_t>(i);
+        const std::uint8_t next = byte(at + i);
+        const std::uint8_t min = i == 1 ? low : 0x80;
+        const std::uint8_t max = i == 1 ? high : 0xBF;
+        if (next < min || next > max) return -static_cast<std::ptrdiff_t>(i);
+    }
+    return static_cast<std::ptrdiff_t>(length);
+}
+
+}  // namespace
+
+std::string lossy_utf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::ptrdiff_t step = next_sequence(bytes, at);
+        if (step > 0) {
+            text.append(bytes.substr(at, static_cast<std::size_t>(step)));
+            at += static_cast<std::size_t>(step);
+        } else {
+            text.append(kReplacement);
+            at += static_cast<std::size_t>(-step);
+        }
+    }
+    return text;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::ptrdiff_t step = next_sequence(bytes, at);
+        if (step < 0) return false;
+        at += static_cast<std::size_t>(step);
+    }
+    return true;
+}
+
+}  // namespace harness

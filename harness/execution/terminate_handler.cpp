@@ -1,0 +1,53 @@
+#include "execution/terminate_handler.hpp"
+
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <string>
+
+#include "execution/capture.hpp"
+#include "execution/panic_report.hpp"
+#include "harness/panic.hpp"
+#include "platform/environment.hpp"
+
+namespace harness {
+namespace {
+
+std::terminate_handler g_previous_handler = nullptr;
+
+bool terminating_because_of_panic() {
+    std::exception_ptr current = std::current_exception();
+    if (!current) return false;
+    try {
+        std::rethrow_exception(current);
+    } catch (const PanicUnwind&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+[[noreturn]] void on_unwind_failure() {
+    {
+        // Keeps the reports of other threads off both streams while this one is written.
+        std::lock_guard<std::recursive_mutex> hold(panic_report_mutex());
+        const bool panic = terminating_because_of_panic();
+        if (SharedOutputBuffer capture = current_capture()) {
+            set_current_capture(nullptr);
+            if (!capture->is_poisoned())
+                static_cast<void>(platform::write_stdout(copy_capture(*capture)));
+            if (panic) static_cast<void>(platform::write_stderr(last_panic_report()));
+        }
+        if (!panic && g_previous_handler) g_previous_handler();
+    }
+    std::abort();
+}
+
+}  // namespace
+
+void install_unwind_failure_handler() {
+    static std::once_flag once;
+    std::call_once(once, [] { g_previous_handler = std::set_terminate(on_unwind_failure); });
+}
+
+}  // namespace harness

@@ -1,0 +1,19 @@
+#pragma once
+// What happens when a panic cannot unwind (a panic thrown out of a destructor while another
+// unwinds, or out of a noexcept function): the process ends at once, but the output that the
+// thread had captured is not lost.
+//
+//   install_unwind_failure_handler();  // once, before the first test, when capture is on
+//
+// The handler runs on the thread that could not unwind. When that thread has a capture, it
+// turns it off, writes what it held to standard output (skipped when the buffer's lock is
+// poisoned) and then the thread's latest panic report to standard error. Then it aborts. For
+// an exception that is not a panic, the previous handler takes over after the captured output
+// was written, so its own account of the exception is kept.
+
+namespace harness {
+
+// Sets the handler with std::set_terminate; later calls do nothing.
+void install_unwind_failure_handler();
+
+}  // namespace harness
