@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "execution/capture.hpp"
 #include "execution/runner_timing.hpp"
 #include "execution/settle_outcome.hpp"
+#include "execution/terminate_handler.hpp"
 #include "execution/test_thread.hpp"
 #include "selection/select.hpp"
 
@@ -33,6 +35,10 @@ class Runner {
           timing_(timing) {}
 
     Status run(PreparedRun prepared) {
+        if (settings_.capture) {
+            install_capture_streams();
+            install_unwind_failure_handler();
+        }
         Status ran =
             thread_count_ == 1 ? run_serially(prepared.tests) : run_in_parallel(prepared.tests);
         if (!ran || stopped_ || !options_.run_benchmarks) return ran;

@@ -319,6 +319,12 @@ TEST_F(RunnerTest, ThrownExceptionIsANonTextPayloadNamedByItsType) {
     suite.descriptors[1].should_panic = should_panic("not a panic");
     ASSERT_TRUE(run(1).ok());
     EXPECT_EQ(sink.result("throws").outcome.kind, Kind::failed);
+    const std::string& output = sink.result("throws").output;
+    EXPECT_NE(output.find("thread 'throws' ("), std::string::npos) << output;
+    EXPECT_NE(output.find(") panicked at tests/sample.cpp:7:1:\n"
+                          "test threw an exception of type `std::runtime_error`: not a panic\n"),
+              std::string::npos)
+        << output;
     EXPECT_EQ(sink.result("throws_expected").outcome.message,
               "expected panic with string value,\n"
               " found non-string value: `std::runtime_error`\n"

@@ -1,17 +1,14 @@
 #include "execution/test_thread.hpp"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <utility>
 
 #include "execution/bench_summary.hpp"
 #include "execution/capture.hpp"
+#include "execution/panic_report.hpp"
 #include "harness/panic.hpp"
 #include "options/number_text.hpp"
 #include "platform/clock.hpp"
@@ -23,14 +20,8 @@ namespace {
 constexpr std::size_t kDefaultStackSize = std::size_t{2} << 20;
 constexpr std::string_view kMinStackVariable = "HARNESS_MIN_STACK";
 
-// The demangled name of the exception being handled; REQUIRES: called inside a catch block.
-std::string current_exception_type_name() {
-    const std::type_info* type = abi::__cxa_current_exception_type();
-    if (type == nullptr) return "<unknown>";
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type->name());
+PanicLocation declaration_of(const TestDescriptor& desc) {
+    return {desc.source_path, desc.start_line, desc.start_col};
 }
 
 TestResult call_entry(const TestEntry& entry, Bencher& bencher) {
@@ -71,8 +62,14 @@ CallOutcome call_test_function(const TestEntry& entry, Bencher& bencher) {
         return CallOutcome::returned();
     } catch (const PanicUnwind& unwind) {
         return CallOutcome::panicked_with_text(unwind.message());
+    } catch (const std::exception& error) {
+        std::string type_name = current_exception_type_name();
+        report_foreign_exception(type_name, error.what(), declaration_of(entry.desc));
+        return CallOutcome::panicked_with_other(std::move(type_name));
     } catch (...) {
-        return CallOutcome::panicked_with_other(current_exception_type_name());
+        std::string type_name = current_exception_type_name();
+        report_foreign_exception(type_name, std::nullopt, declaration_of(entry.desc));
+        return CallOutcome::panicked_with_other(std::move(type_name));
     }
 }
 
