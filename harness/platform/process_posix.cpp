@@ -133,6 +133,47 @@ Result<StreamPlan> plan_stream(Stdio mode, bool child_reads) {
     return plan;
 }
 
+// The child's ends go on descriptors 0, 1 and 2; nothing else of ours reaches the child.
+Status place_streams(SpawnSetup& setup, const std::array<StreamPlan*, 3>& streams) {
+    for (int target = 0; target < 3; ++target) {
+        int source = streams[target]->child_end.get();
+        if (source < 0) continue;
+        if (int status = posix_spawn_file_actions_adddup2(setup.actions(), source, target);
+            status != 0)
+            return Error::from_os_code(status);
+    }
+    // Descriptors that other code opened without close-on-exec must not reach the child.
+    if (int status = posix_spawn_file_actions_addclosefrom_np(setup.actions(), 3); status != 0)
+        return Error::from_os_code(status);
+    return {};
+}
+
+// Our own SIGPIPE setting is not the child's: it starts with the default action.
+Status reset_broken_pipe_signal(SpawnSetup& setup) {
+    sigset_t default_signals;
+    sigemptyset(&default_signals);
+    sigaddset(&default_signals, SIGPIPE);
+    if (int status = posix_spawnattr_setsigdefault(setup.attributes(), &default_signals);
+        status != 0)
+        return Error::from_os_code(status);
+    if (int status = posix_spawnattr_setflags(setup.attributes(), POSIX_SPAWN_SETSIGDEF);
+        status != 0)
+        return Error::from_os_code(status);
+    return {};
+}
+
+// A C string ends at its first NUL byte, so such a text would reach the child cut short: the
+// wrong program, argument or variable.
+bool holds_a_nul_byte(const Command& command) {
+    auto has_nul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+    if (has_nul(command.program)) return true;
+    for (const std::string& argument : command.args)
+        if (has_nul(argument)) return true;
+    for (const auto& [name, value] : command.env)
+        if (has_nul(name) || has_nul(value)) return true;
+    return false;
+}
+
 // The inherited environment with the overrides applied in order; each override replaces a
 // variable of the same name.
 std::vector<std::string> child_environment(
@@ -246,6 +287,8 @@ Status Child::kill() {
 }
 
 Result<Child> spawn(const Command& command) {
+    if (holds_a_nul_byte(command))
+        return Error::with_message(ErrorKind::InvalidInput, "nul byte found in provided data");
     ignore_broken_pipe_signal();
     auto in = plan_stream(command.stdin_mode, true);
     if (!in) return in.error();
@@ -256,27 +299,8 @@ Result<Child> spawn(const Command& command) {
 
     SpawnSetup setup;
     if (!setup.ready()) return Error::from_os_code(ENOMEM);
-    const std::array<StreamPlan*, 3> streams{&*in, &*out, &*err};
-    for (int target = 0; target < 3; ++target) {
-        int source = streams[target]->child_end.get();
-        if (source < 0) continue;
-        if (int status = posix_spawn_file_actions_adddup2(setup.actions(), source, target);
-            status != 0)
-            return Error::from_os_code(status);
-    }
-    // Descriptors that other code opened without close-on-exec must not reach the child.
-    if (int status = posix_spawn_file_actions_addclosefrom_np(setup.actions(), 3); status != 0)
-        return Error::from_os_code(status);
-    // Our own SIGPIPE setting is not the child's: it starts with the default action.
-    sigset_t default_signals;
-    sigemptyset(&default_signals);
-    sigaddset(&default_signals, SIGPIPE);
-    if (int status = posix_spawnattr_setsigdefault(setup.attributes(), &default_signals);
-        status != 0)
-        return Error::from_os_code(status);
-    if (int status = posix_spawnattr_setflags(setup.attributes(), POSIX_SPAWN_SETSIGDEF);
-        status != 0)
-        return Error::from_os_code(status);
+    if (Status placed = place_streams(setup, {&*in, &*out, &*err}); !placed) return placed.error();
+    if (Status reset = reset_broken_pipe_signal(setup); !reset) return reset.error();
 
     std::vector<std::string> arguments{command.program};
     arguments.insert(arguments.end(), command.args.begin(), command.args.end());

@@ -166,6 +166,26 @@ TEST(ProcessTest, MissingProgramFailsToSpawnWithNotFound) {
     }
 }
 
+TEST(ProcessTest, TextWithANulByteIsRefusedRatherThanCutShort) {
+    const std::string nul("x\0y", 3);
+    Command cases[] = {
+        child_command({"exit", "0"}),
+        child_command({"exit", nul}),
+        child_command({"exit", "0"}),
+        child_command({"exit", "0"}),
+    };
+    cases[0].program = kChild + std::string("\0ignored", 8);
+    cases[2].env = {{nul, "value"}};
+    cases[3].env = {{"NAME", nul}};
+    for (const Command& command : cases) {
+        auto child = spawn(command);
+        ASSERT_FALSE(child.ok());
+        EXPECT_EQ(child.error().shape(), Error::Shape::with_message);
+        EXPECT_EQ(child.error().kind(), ErrorKind::InvalidInput);
+        EXPECT_EQ(child.error().message(), "nul byte found in provided data");
+    }
+}
+
 TEST(ProcessTest, DirectoryAsProgramFailsToSpawnWithPermissionDenied) {
     auto child = spawn(Command{.program = "/", .args = {}, .env = {}});
     ASSERT_FALSE(child.ok());
