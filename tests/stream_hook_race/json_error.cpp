@@ -29,7 +29,7 @@ constexpr std::array kRules{
     DescriptionRule{"", "surrogate", "invalid unicode code point"},
     DescriptionRule{"", "invalid string", "invalid string"},
     DescriptionRule{"", "invalid number", "invalid number"},
-    DescriptionRule{"", "expected end of input", "trailing characters"},
+    DescriptionRule{"", "; expected end of input", "trailing characters"},
     DescriptionRule{"value", "unexpected end of input", "EOF while parsing a value"},
     DescriptionRule{"array", "unexpected end of input", "EOF while parsing a list"},
     DescriptionRule{"", "unexpected end of input", "EOF while parsing an object"},

@@ -67,6 +67,18 @@ TEST_F(ToolInvocationsTest, HookCheckFeedsThePayloadWithTheSessionVariable) {
     EXPECT_EQ(hook.output, record("hook-check", "velk-\"7", "{\"session_id\":\"velk-\"7\"}"));
 }
 
+TEST_F(ToolInvocationsTest, ExitCodesComeBackAndAnEndingBySignalIsMinusOne) {
+    EXPECT_EQ(send_message(kFakeTool, home_.path(), "exit_3", "t").exit_code, 3);
+    EXPECT_EQ(send_message(kFakeTool, home_.path(), "abort", "t").exit_code, -1);
+    EXPECT_EQ(run_hook_check(kFakeTool, home_.path(), "exit_7").exit_code, 7);
+    EXPECT_EQ(run_hook_check(kFakeTool, home_.path(), "abort").exit_code, -1);
+}
+
+TEST_F(ToolInvocationsTest, SendDecodesStandardErrorLossily) {
+    const SendOutcome sent = send_message(kFakeTool, home_.path(), "bad\xff", "t");
+    EXPECT_EQ(sent.stderr_text, record("send|bad\xef\xbf\xbd|racesender", "<unset>", "t\n"));
+}
+
 TEST_F(ToolInvocationsTest, ListenerGetsItsArgumentsAndKeepsBothOutputPipes) {
     platform::Child listener =
         start_listener(kFakeTool, home_.path(), {"poll", "agent_1", "listen"}, {});

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -40,8 +41,15 @@ int record(int argc, char** argv) {
     if (!listening) text += std::string(std::istreambuf_iterator<char>(std::cin), {});
     std::cout << text << std::flush;
     std::cerr << text << std::flush;
-    const char* code = std::getenv("RACE_CHECK_CHILD_EXIT");
-    return code ? std::atoi(code) : 0;
+    // The exit is chosen by an argument or the session variable: "exit_<code>", or "abort" to
+    // end by a signal.
+    std::vector<std::string> choices(argv + 1, argv + argc);
+    if (const char* session = std::getenv("VELK_SESSION_ID")) choices.emplace_back(session);
+    for (const std::string& choice : choices) {
+        if (choice == "abort") std::abort();
+        if (choice.starts_with("exit_")) return std::atoi(choice.c_str() + 5);
+    }
+    return 0;
 }
 
 }  // namespace
