@@ -1,0 +1,385 @@
+#include "reports/junit_formatter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace harness {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr std::string_view kSuiteEnd = "<system-out/><system-err/></testsuite></testsuites>\n";
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool xmllint_available() {
+    static const bool available = std::system("xmllint --version >/dev/null 2>&1") == 0;
+    return available;
+}
+
+// The JUnit schema of the repository, found from the working directory upwards
+// (tests run inside the build tree, which sits inside the source tree).
+std::optional<std::filesystem::path> junit_schema() {
+    for (auto dir = std::filesystem::current_path(); !dir.empty(); dir = dir.parent_path()) {
+        const auto candidate = dir / "tests" / "data" / "jenkins-xunit-junit-10.xsd";
+        if (std::filesystem::exists(candidate)) return candidate;
+        if (dir == dir.parent_path()) break;
+    }
+    return std::nullopt;
+}
+
+// A file in the test's temporary directory, removed when released.
+class TempFile {
+  public:
+    explicit TempFile(std::string_view contents) {
+        static std::atomic<int> counter = 0;
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        }
+        path_ = std::filesystem::path(testing::TempDir()) /
+                ("junit_" + std::to_string(counter++) + "_" + name + ".xml");
+        std::ofstream(path_, std::ios::binary) << contents;
+    }
+    ~TempFile() { std::filesystem::remove(path_); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// Runs xmllint with `arguments` on the document; its exit status and what it
+// printed.
+std::pair<int, std::string> xmllint(std::string_view document, const std::string& arguments) {
+    const TempFile file(document);
+    const TempFile printed("");
+    const std::string command = "xmllint " + arguments + " " + quoted(file.path()) + " >" +
+                                quoted(printed.path()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    return {status, read_file(printed.path())};
+}
+
+// The string value of an XPath expression over the document (xmllint ends it
+// with a line feed of its own).
+std::string xpath_string(std::string_view document, std::string_view expression) {
+    std::string printed =
+        xmllint(document, "--xpath 'string(" + std::string(expression) + ")'").second;
+    if (!printed.empty() && printed.back() == '\n') printed.pop_back();
+    return printed;
+}
+
+// Checks the document with a real XML parser, against the schema when it is at
+// hand.
+void expect_valid_junit(std::string_view document) {
+    if (!xmllint_available()) {
+        testing::Test::RecordProperty("xmllint", "missing");
+        return;
+    }
+    const auto schema = junit_schema();
+    const std::string arguments =
+        schema ? "--noout --schema " + quoted(*schema) : std::string("--noout");
+    const auto [status, printed] = xmllint(document, arguments);
+    EXPECT_EQ(status, 0) << printed << "\nin: " << document;
+    EXPECT_EQ(document.find('\n'), document.size() - 1) << "not one line: " << document;
+}
+
+std::string suite_start(std::size_t failures, std::size_t tests, std::size_t skipped) {
+    return "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" "
+           "errors=\"0\" "
+           "failures=\"" +
+           std::to_string(failures) + "\" tests=\"" + std::to_string(tests) + "\" skipped=\"" +
+           std::to_string(skipped) + "\" >";
+}
+
+TestEntry entry_of(std::string_view name, TestKind kind = TestKind::unit) {
+    TestEntry entry;
+    entry.desc.name = name;
+    entry.desc.test_kind = kind;
+    return entry;
+}
+
+TestOutcome outcome_of(TestOutcome::Kind kind, std::string message = {}) {
+    TestOutcome outcome;
+    outcome.kind = kind;
+    outcome.message = std::move(message);
+    return outcome;
+}
+
+class JunitFormatterTest : public testing::Test {
+  protected:
+    // Finishes the run and returns the whole document, checked by the XML parser.
+    std::string finish() {
+        const auto success = formatter_.run_finish(tally_);
+        EXPECT_TRUE(success);
+        expect_valid_junit(output_.text());
+        return output_.text();
+    }
+
+    StringOutput output_;
+    RunOptions options_;
+    RunTally tally_;
+    JunitFormatter formatter_{output_, options_};
+};
+
+TEST_F(JunitFormatterTest, PassingRunOfTheRaceCheck) {
+    const TestEntry entry =
+        entry_of("stream_and_hook_check_deliver_exactly_once", TestKind::integration);
+    ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
+    ASSERT_TRUE(formatter_.test_start(entry));
+    ASSERT_TRUE(formatter_.result(entry, outcome_of(TestOutcome::Kind::ok), std::nullopt,
+                                  "ignored output", tally_));
+    tally_.total = 1;
+    tally_.passed = 1;
+    tally_.suite_time = 3s;
+    EXPECT_EQ(finish(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><testsuites><testsuite "
+              "name=\"test\" "
+              "package=\"test\" id=\"0\" errors=\"0\" failures=\"0\" tests=\"1\" "
+              "skipped=\"0\" "
+              "><testcase classname=\"integration\" "
+              "name=\"stream_and_hook_check_deliver_exactly_once\" "
+              "time=\"0\"/><system-out/>"
+              "<system-err/></testsuite></testsuites>\n");
+}
+
+TEST_F(JunitFormatterTest, OnlyRunStartAndRunFinishWrite) {
+    const TestEntry entry = entry_of("t");
+    ASSERT_TRUE(formatter_.run_start(3, 42));
+    EXPECT_EQ(output_.text(), kDeclaration);
+    ASSERT_TRUE(formatter_.test_start(entry));
+    ASSERT_TRUE(formatter_.timeout_notice(entry));
+    ASSERT_TRUE(formatter_.result(entry, outcome_of(TestOutcome::Kind::failed), 1s, "out", tally_));
+    ASSERT_TRUE(formatter_.discovery_start());
+    ASSERT_TRUE(formatter_.test_discovered(entry.desc, "test"));
+    ASSERT_TRUE(formatter_.discovery_finish({}));
+    EXPECT_EQ(output_.text(), kDeclaration);
+}
+
+struct RowCase {
+    const char* label;
+    TestOutcome::Kind kind;
+    std::string message;
+    bool show_output;
+    std::string output;
+    std::optional<std::chrono::nanoseconds> exec_time;
+    std::string testcase;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class JunitRowTest : public JunitFormatterTest, public testing::WithParamInterface<RowCase> {};
+
+TEST_P(JunitRowTest, WritesTheTestcaseOfTheOutcome) {
+    RunOptions options;
+    options.show_output = GetParam().show_output;
+    JunitFormatter formatter(output_, options);
+    ASSERT_TRUE(formatter.run_start(1, std::nullopt));
+    ASSERT_TRUE(formatter.result(entry_of("m::t"), outcome_of(GetParam().kind, GetParam().message),
+                                 GetParam().exec_time, GetParam().output, tally_));
+    tally_.total = 1;
+    tally_.failed = outcome_of(GetParam().kind).is_failing() ? 1 : 0;
+    tally_.ignored = GetParam().kind == TestOutcome::Kind::ignored ? 1 : 0;
+    const auto success = formatter.run_finish(tally_);
+    ASSERT_TRUE(success);
+    EXPECT_EQ(*success, tally_.failed == 0);
+    EXPECT_EQ(output_.text(), std::string(kDeclaration) +
+                                  suite_start(tally_.failed, 1, tally_.ignored) +
+                                  GetParam().testcase + std::string(kSuiteEnd));
+    expect_valid_junit(output_.text());
+}
+
+constexpr std::string_view kCase = "<testcase classname=\"m\" name=\"t\" time=\"0\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, JunitRowTest,
+    testing::Values(
+        RowCase{"ok", TestOutcome::Kind::ok, "", false, "", std::nullopt,
+                std::string(kCase) + "/>"},
+        RowCase{"ok_output_hidden", TestOutcome::Kind::ok, "", false, "out\n", std::nullopt,
+                std::string(kCase) + "/>"},
+        RowCase{"ok_shown_without_output", TestOutcome::Kind::ok, "", true, "", std::nullopt,
+                std::string(kCase) + "/>"},
+        RowCase{"ok_output_shown", TestOutcome::Kind::ok, "", true, "out\n", std::nullopt,
+                std::string(kCase) + "><system-out><![CDATA[out]]>&#xA;<!["
+                                     "CDATA[]]></system-out></testcase>"},
+        RowCase{"ok_timed", TestOutcome::Kind::ok, "", false, "", 12345000ns,
+                "<testcase classname=\"m\" name=\"t\" time=\"0.012345\"/>"},
+        RowCase{"failed", TestOutcome::Kind::failed, "", false, "", std::nullopt,
+                std::string(kCase) + "><failure type=\"assert\"/></testcase>"},
+        RowCase{"failed_with_output", TestOutcome::Kind::failed, "", false, "a\nb", 2s,
+                "<testcase classname=\"m\" name=\"t\" time=\"2\"><failure "
+                "type=\"assert\"/>"
+                "<system-out><![CDATA[a]]>&#xA;<![CDATA[b]]></system-out></"
+                "testcase>"},
+        RowCase{"failed_with_message", TestOutcome::Kind::failed_with_message, "boom", false, "",
+                std::nullopt,
+                std::string(kCase) + "><failure message=\"boom\" type=\"assert\"/></testcase>"},
+        RowCase{"failed_with_message_and_output", TestOutcome::Kind::failed_with_message, "boom",
+                false, "x]]>y", std::nullopt,
+                std::string(kCase) + "><failure message=\"boom\" "
+                                     "type=\"assert\"/><system-out><![CDATA[x]]]]>"
+                                     "<![CDATA[>y]]></system-out></testcase>"},
+        RowCase{"time_limit_never_shows_output", TestOutcome::Kind::time_limit_exceeded, "", true,
+                "printed", 61s,
+                "<testcase classname=\"m\" name=\"t\" time=\"61\"><failure "
+                "type=\"timeout\"/>"
+                "</testcase>"},
+        RowCase{"ignored", TestOutcome::Kind::ignored, "", true, "printed", std::nullopt, ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(JunitFormatterTest, BenchTimeIsTheSumOfItsSamples) {
+    TestOutcome outcome = outcome_of(TestOutcome::Kind::bench);
+    outcome.bench.ns_per_iter = {1.5, 2.25, 3.0};
+    outcome.bench.median = 2.25;
+    ASSERT_TRUE(formatter_.run_start(2, std::nullopt));
+    ASSERT_TRUE(formatter_.result(entry_of("sort::large"), outcome, 5s, "printed", tally_));
+    ASSERT_TRUE(formatter_.result(entry_of("alone"), outcome, std::nullopt, "", tally_));
+    tally_.total = 2;
+    tally_.measured = 2;
+    EXPECT_EQ(finish(), std::string(kDeclaration) + suite_start(0, 2, 0) +
+                            "<testcase classname=\"benchmark::sort\" name=\"large\" "
+                            "time=\"6.75\" />"
+                            "<testcase classname=\"benchmark::tests\" name=\"alone\" "
+                            "time=\"6.75\" />" +
+                            std::string(kSuiteEnd));
+}
+
+TEST_F(JunitFormatterTest, ResultsKeepCompletionOrderAndAreWrittenOnce) {
+    ASSERT_TRUE(formatter_.run_start(3, std::nullopt));
+    ASSERT_TRUE(formatter_.result(entry_of("z"), outcome_of(TestOutcome::Kind::ok), std::nullopt,
+                                  "", tally_));
+    ASSERT_TRUE(formatter_.result(entry_of("skip"), outcome_of(TestOutcome::Kind::ignored),
+                                  std::nullopt, "", tally_));
+    ASSERT_TRUE(formatter_.result(entry_of("a"), outcome_of(TestOutcome::Kind::failed),
+                                  std::nullopt, "", tally_));
+    tally_.total = 3;
+    tally_.passed = 1;
+    tally_.ignored = 1;
+    tally_.failed = 1;
+    const auto success = formatter_.run_finish(tally_);
+    ASSERT_TRUE(success);
+    EXPECT_FALSE(*success);
+    const std::string document = std::string(kDeclaration) + suite_start(1, 3, 1) +
+                                 "<testcase classname=\"tests\" name=\"z\" time=\"0\"/>"
+                                 "<testcase classname=\"tests\" name=\"a\" time=\"0\">"
+                                 "<failure type=\"assert\"/></testcase>" +
+                                 std::string(kSuiteEnd);
+    EXPECT_EQ(output_.text(), document);
+    expect_valid_junit(output_.text());
+
+    // The stored results were taken out: a second finish writes an empty suite.
+    ASSERT_TRUE(formatter_.run_finish(tally_));
+    EXPECT_EQ(output_.text(), document + suite_start(1, 3, 1) + std::string(kSuiteEnd));
+}
+
+TEST_F(JunitFormatterTest, HostileNamesMessagesAndOutputStayOneWellFormedLine) {
+    const TestEntry entry = entry_of("mod<&>::na\"me\twith\nbreak\x01");
+    const std::string message = "left: \"1\"\nright: <2> & 'three'\r\x1B[0m";
+    ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
+    ASSERT_TRUE(formatter_.result(
+        entry, outcome_of(TestOutcome::Kind::failed_with_message, message), std::nullopt,
+        "<?xml?>]]>\n\x02\xFF\xEF\xBF\xBF<![CDATA[]]>\r\n", tally_));
+    tally_.total = 1;
+    tally_.failed = 1;
+    const std::string document = finish();
+    EXPECT_NE(document.find("<testcase classname=\"mod&lt;&amp;&gt;\" "
+                            "name=\"na&quot;me&#x9;with&#xA;break\xEF\xBF\xBD\" time=\"0\">"),
+              std::string::npos)
+        << document;
+    EXPECT_NE(document.find("<failure message=\"left: &quot;1&quot;&#xA;right: &lt;2&gt; &amp; "
+                            "'three'&#xD;\xEF\xBF\xBD[0m\" type=\"assert\"/>"),
+              std::string::npos)
+        << document;
+}
+
+TEST_F(JunitFormatterTest, ParserReadsBackTheMessageWithItsLineBreaks) {
+    if (!xmllint_available()) GTEST_SKIP() << "xmllint is not installed";
+    const std::string message = "first \"line\"\nsecond <line> & more\tend";
+    ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
+    ASSERT_TRUE(formatter_.result(entry_of("t"),
+                                  outcome_of(TestOutcome::Kind::failed_with_message, message),
+                                  std::nullopt, "out\n\nlast ]]> line\n", tally_));
+    tally_.total = 1;
+    tally_.failed = 1;
+    const std::string document = finish();
+    EXPECT_EQ(xpath_string(document, "//failure/@message"), message);
+    EXPECT_EQ(xpath_string(document, "//testcase/system-out"), "out\n\nlast ]]> line\n");
+}
+
+TEST(JunitFormatterWrites, AFailedWriteIsReturned) {
+    class FailingOutput final : public Output {
+      public:
+        Status write(std::string_view) override { return Error::simple(ErrorKind::BrokenPipe); }
+        Status flush() override { return {}; }
+        Status set_colour(Colour) override { return {}; }
+        Status reset_colour() override { return {}; }
+    } output;
+    RunOptions options;
+    JunitFormatter formatter(output, options);
+    EXPECT_FALSE(formatter.run_start(1, std::nullopt));
+    const auto finished = formatter.run_finish(RunTally{});
+    ASSERT_FALSE(finished);
+    EXPECT_EQ(finished.error().kind(), ErrorKind::BrokenPipe);
+}
+
+struct SplitCase {
+    TestKind kind;
+    std::string_view name;
+    std::string class_name;
+    std::string case_name;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.name);
+}
+
+class CaseNameTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(CaseNameTest, SplitsByKind) {
+    TestDescriptor desc;
+    desc.name = GetParam().name;
+    desc.test_kind = GetParam().kind;
+    const JunitCaseName split = junit_case_name(desc);
+    EXPECT_EQ(split.class_name, GetParam().class_name);
+    EXPECT_EQ(split.name, GetParam().case_name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CaseNameTest,
+    testing::Values(SplitCase{TestKind::unit, "alone", "tests", "alone"},
+                    SplitCase{TestKind::unit, "a::b", "a", "b"},
+                    SplitCase{TestKind::unit, "a::b::c", "a::b", "c"},
+                    SplitCase{TestKind::unit, "a: :b", "tests", "a: :b"},
+                    SplitCase{TestKind::doctest, "src/lib.cpp - parse (line 12)", "src/lib.cpp",
+                              "parse (line 12)"},
+                    SplitCase{TestKind::doctest, "  src/a.cpp  -  f  ", "src/a.cpp", "f"},
+                    SplitCase{TestKind::doctest, "a - b - c", "a", "b - c"},
+                    SplitCase{TestKind::doctest, " lonely ", "tests", "lonely"},
+                    SplitCase{TestKind::integration, "stream_and_hook_check_deliver_exactly_once",
+                              "integration", "stream_and_hook_check_deliver_exactly_once"},
+                    SplitCase{TestKind::integration, "a::b", "integration", "a::b"},
+                    SplitCase{TestKind::unknown, "a::b - c", "unknown", "a::b - c"}));
+
+}  // namespace
+}  // namespace harness

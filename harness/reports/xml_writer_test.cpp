@@ -1,0 +1,87 @@
+#include "reports/xml_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace harness {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// The bytes with everything outside printable ASCII as \xNN, for readable test names.
+std::string visible(std::string_view bytes) {
+    static constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    std::string text;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            text += c;
+        } else {
+            text += "\\x";
+            text += kHexDigits[byte >> 4];
+            text += kHexDigits[byte & 0x0F];
+        }
+    }
+    return text;
+}
+
+struct TextCase {
+    std::string input;
+    std::string written;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << visible(c.input);
+}
+
+class CdataTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(CdataTest, WrapsOutputInSectionsWithoutLineFeeds) {
+    const std::string wrapped = xml_cdata_wrapped(GetParam().input);
+    EXPECT_EQ(wrapped, GetParam().written);
+    EXPECT_EQ(wrapped.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, CdataTest,
+    testing::Values(
+        TextCase{"", "<![CDATA[]]>"}, TextCase{"plain", "<![CDATA[plain]]>"},
+        TextCase{"a\nb", "<![CDATA[a]]>&#xA;<![CDATA[b]]>"},
+        TextCase{"done\n", "<![CDATA[done]]>&#xA;<![CDATA[]]>"},
+        TextCase{"\nthread", "<![CDATA[]]>&#xA;<![CDATA[thread]]>"},
+        TextCase{"a\n\nb", "<![CDATA[a]]>&#xA;&#xA;<![CDATA[b]]>"},
+        TextCase{"x]]>y", "<![CDATA[x]]]]><![CDATA[>y]]>"},
+        TextCase{"<?xml", "<![CDATA[<]]><![CDATA[?xml]]>"},
+        TextCase{"]]>\n<?", "<![CDATA[]]]]><![CDATA[>]]>&#xA;<![CDATA[<]]><![CDATA[?]]>"},
+        TextCase{"a\r\nb\t<&>", "<![CDATA[a\r]]>&#xA;<![CDATA[b\t<&>]]>"},
+        TextCase{"\xC3\xA9", "<![CDATA[\xC3\xA9]]>"},
+        TextCase{"a\xFF"
+                 "b",
+                 "<![CDATA[a" + std::string(kReplacement) + "b]]>"},
+        TextCase{"\x1B[31m\x7F", "<![CDATA[" + std::string(kReplacement) + "[31m\x7F]]>"},
+        TextCase{std::string("a\0b", 3), "<![CDATA[a" + std::string(kReplacement) + "b]]>"},
+        TextCase{"\xEF\xBF\xBE\xEF\xBF\xBF",
+                 "<![CDATA[" + std::string(kReplacement) + std::string(kReplacement) + "]]>"}));
+
+class AttributeTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(AttributeTest, EscapesForADoubleQuotedValue) {
+    EXPECT_EQ(xml_attribute_value(GetParam().input), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, AttributeTest,
+    testing::Values(TextCase{"stream_and_hook_check_deliver_exactly_once",
+                             "stream_and_hook_check_deliver_exactly_once"},
+                    TextCase{"a::b - c (line 3)", "a::b - c (line 3)"}, TextCase{"", ""},
+                    TextCase{"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e'f"},
+                    TextCase{"one\ntwo\r\tthree", "one&#xA;two&#xD;&#x9;three"},
+                    TextCase{"\xC3\xA9\xE2\x9C\x93", "\xC3\xA9\xE2\x9C\x93"},
+                    TextCase{"bad\xC3", "bad" + std::string(kReplacement)},
+                    TextCase{"\x01\x1F", std::string(kReplacement) + std::string(kReplacement)},
+                    TextCase{"\xEF\xBF\xBF", std::string(kReplacement)},
+                    TextCase{"\xEF\xBF\xBD", std::string(kReplacement)}));
+
+}  // namespace
+}  // namespace harness
