@@ -2,6 +2,8 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/process.hpp"
@@ -126,6 +128,24 @@ TEST(ProcessTest, ChildGetsOnlyTheThreeStandardStreams) {
     close(leaky[1]);
     other->take_stdin().reset();
     EXPECT_EQ(*other->wait(), 0);
+}
+
+TEST(ProcessTest, ChildrenSpawnedAtOnceFromManyThreadsGetNoneOfEachOthersPipes) {
+    constexpr int kThreads = 4;
+    constexpr int kChildrenEach = 10;
+    std::vector<std::string> listings[kThreads];
+    std::vector<std::thread> spawners;
+    for (int t = 0; t < kThreads; ++t)
+        spawners.emplace_back([&listings, t] {
+            for (int i = 0; i < kChildrenEach; ++i) {
+                Command command = child_command({"fds"});
+                command.stdin_mode = Stdio::piped;
+                listings[t].push_back(run_to_end(command).out);
+            }
+        });
+    for (std::thread& spawner : spawners) spawner.join();
+    for (const auto& listing : listings)
+        for (const std::string& out : listing) EXPECT_EQ(out, "0\n1\n2\n");
 }
 
 TEST(ProcessTest, InputIsFedAndClosingItEndsTheChildsInput) {
