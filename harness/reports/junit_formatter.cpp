@@ -110,6 +110,42 @@ Status JunitFormatter::result(const TestEntry& entry, const TestOutcome& outcome
     return {};
 }
 
+std::string JunitFormatter::testcase(const StoredResult& stored) const {
+    const JunitCaseName case_name = junit_case_name(stored.desc);
+    const double seconds = duration_seconds(stored.exec_time);
+    switch (stored.outcome.kind) {
+        case TestOutcome::Kind::ok:
+            if (options_.show_output && !stored.output.empty()) {
+                return testcase_start(case_name, "", seconds) + ">" + system_out(stored.output) +
+                       "</testcase>";
+            }
+            return testcase_start(case_name, "", seconds) + "/>";
+        case TestOutcome::Kind::failed:
+        case TestOutcome::Kind::failed_with_message: {
+            std::string element = testcase_start(case_name, "", seconds) + ">";
+            if (stored.outcome.kind == TestOutcome::Kind::failed) {
+                element += "<failure type=\"assert\"/>";
+            } else {
+                element += "<failure message=\"" + xml_attribute_value(stored.outcome.message) +
+                           "\" type=\"assert\"/>";
+            }
+            if (!stored.output.empty()) {
+                element += system_out(stored.output);
+            }
+            return element + "</testcase>";
+        }
+        case TestOutcome::Kind::time_limit_exceeded:
+            return testcase_start(case_name, "", seconds) +
+                   "><failure type=\"timeout\"/></testcase>";
+        case TestOutcome::Kind::bench:
+            return testcase_start(case_name, "benchmark::", samples_sum(stored.outcome.bench)) +
+                   " />";
+        case TestOutcome::Kind::ignored:
+            break;
+    }
+    return {};
+}
+
 Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
     const std::vector<StoredResult> results = std::exchange(results_, {});
     std::string body =
@@ -118,43 +154,7 @@ Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
     body += " tests=\"" + std::to_string(tally.total) + "\"";
     body += " skipped=\"" + std::to_string(tally.ignored) + "\" >";
     for (const StoredResult& stored : results) {
-        const JunitCaseName case_name = junit_case_name(stored.desc);
-        const double seconds = duration_seconds(stored.exec_time);
-        switch (stored.outcome.kind) {
-            case TestOutcome::Kind::ok:
-                body += testcase_start(case_name, "", seconds);
-                if (options_.show_output && !stored.output.empty()) {
-                    body += ">" + system_out(stored.output) + "</testcase>";
-                } else {
-                    body += "/>";
-                }
-                break;
-            case TestOutcome::Kind::failed:
-            case TestOutcome::Kind::failed_with_message:
-                body += testcase_start(case_name, "", seconds) + ">";
-                if (stored.outcome.kind == TestOutcome::Kind::failed) {
-                    body += "<failure type=\"assert\"/>";
-                } else {
-                    body += "<failure message=\"" + xml_attribute_value(stored.outcome.message) +
-                            "\" type=\"assert\"/>";
-                }
-                if (!stored.output.empty()) {
-                    body += system_out(stored.output);
-                }
-                body += "</testcase>";
-                break;
-            case TestOutcome::Kind::time_limit_exceeded:
-                body += testcase_start(case_name, "", seconds) +
-                        "><failure type=\"timeout\"/></testcase>";
-                break;
-            case TestOutcome::Kind::ignored:
-                break;
-            case TestOutcome::Kind::bench:
-                body +=
-                    testcase_start(case_name, "benchmark::", samples_sum(stored.outcome.bench)) +
-                    " />";
-                break;
-        }
+        body += testcase(stored);
     }
     body += "<system-out/><system-err/></testsuite></testsuites>\n";
     if (Status written = output_.write(body); !written) {

@@ -67,6 +67,9 @@ class JunitFormatter final : public ReportFormatter {
         std::string output;
     };
 
+    // The testcase element of one result; empty for an ignored test.
+    std::string testcase(const StoredResult& stored) const;
+
     Output& output_;
     const RunOptions& options_;
     std::vector<StoredResult> results_;
