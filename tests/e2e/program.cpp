@@ -4,6 +4,7 @@
 #include <harness/harness.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <stdexcept>
@@ -73,6 +74,14 @@ HARNESS_TEST(pass_spawned_thread_prints) {
 
 HARNESS_TEST(slow_sleeps_briefly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// Needs more than the default 2 MiB of stack: it passes only when HARNESS_MIN_STACK asks for
+// enough, and is left out of the runs that do not set it.
+HARNESS_TEST(stack_hungry) {
+    volatile char frame[3 << 20];
+    for (std::size_t i = 0; i < sizeof(frame); i += 4096) frame[i] = 1;
+    harness::assert_eq(static_cast<int>(frame[sizeof(frame) - 4096]), 1);
 }
 
 HARNESS_BENCH(zz_bench_sum, bencher) {

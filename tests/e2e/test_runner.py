@@ -48,7 +48,7 @@ class Outcomes(ProgramRun):
     @classmethod
     def setUpClass(cls):
         cls.result = run(E2E_PROGRAM, [*JSON, "--show-output", "--skip", "slow", "--skip",
-                                       "bench"], GATE)
+                                       "bench", "--skip", "stack_hungry"], GATE)
         shutil.rmtree(cls.result.tmpdir, ignore_errors=True)
         cls.by_name = results_by_name(cls.result.out)
         cls.spans = declarations()
@@ -148,7 +148,7 @@ class Registration(ProgramRun):
 class Modes(ProgramRun):
     def test_passing_selection_exits_0(self):
         result = self.run_program(["pass_", "--test-threads", "1"], status=0)
-        self.assertIn("test result: ok. 7 passed; 0 failed; 0 ignored; 0 measured; 12 filtered out;",
+        self.assertIn("test result: ok. 7 passed; 0 failed; 0 ignored; 0 measured; 13 filtered out;",
                       result.out)
 
     def test_no_capture_prints_at_once_and_carries_nothing(self):
@@ -157,6 +157,11 @@ class Modes(ProgramRun):
         self.assertIn("stdout line of a passing test\n", result.out)
         self.assertEqual(result.err, "stderr line of a passing test\n")
         self.assertNotIn("stdout", results_by_name(result.out)["pass_prints"])
+
+    def test_min_stack_sets_the_test_threads_stack_size(self):
+        result = self.run_program(["stack_hungry", *JSON],
+                                  env={"HARNESS_MIN_STACK": "+16777216"}, status=0)
+        self.assertEqual(results_by_name(result.out)["stack_hungry"]["event"], "ok")
 
     def test_bench_mode_measures_the_benchmark(self):
         result = self.run_program(["zz_bench_sum", "--bench", *JSON], status=0)
