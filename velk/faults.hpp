@@ -2,11 +2,14 @@
 
 // The fault modes of the stand-in, chosen by the environment variable VELK_FAULT. Each mode breaks
 // exactly one promise of the tool, so that every verdict of the race check can be shown against a
-// real process. An absent or empty variable means correct behaviour; an unknown value is refused
-// (see main.cpp), so a misspelt mode never silently runs the correct tool.
+// real process. An absent or empty variable means correct behaviour. An unknown value is refused,
+// so that a misspelt mode never silently runs the correct tool: every command except hook-check
+// exits 2 with a message; hook-check, which always exits 0, writes the message and hands nothing
+// over.
 //
-//     auto fault = parse_fault(read_env("VELK_FAULT"));   // std::nullopt: unknown value
+//     auto fault = parse_fault(env_value("VELK_FAULT"));   // std::nullopt: unknown value
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string_view>

@@ -47,7 +47,7 @@ def wait_until(condition, limit=EVENT_LIMIT):
 class Listener:
     """A running `velk poll <agent> listen`, its output read line by line on a thread."""
 
-    def __init__(self, sandbox, agent, pulse_ms, env):
+    def __init__(self, agent, pulse_ms, env):
         self.process = subprocess.Popen(
             [VELK, "poll", agent, "listen", "--setup", "--pulse-interval", str(pulse_ms)],
             stdin=subprocess.DEVNULL,
@@ -138,7 +138,7 @@ class Sandbox:
         )
 
     def listen(self, agent, pulse_ms=10):
-        listener = Listener(self, agent, pulse_ms, self.env())
+        listener = Listener(agent, pulse_ms, self.env())
         self._listeners.append(listener)
         return listener
 
@@ -176,7 +176,7 @@ class VelkTestCase(unittest.TestCase):
         return sandbox
 
 
-def count_files(directory):
+def names_in(directory):
     return sorted(p.name for p in directory.iterdir()) if directory.exists() else []
 
 
@@ -228,8 +228,8 @@ class CommandTest(VelkTestCase):
             self.assertIsInstance(session, str)
             self.assertRegex(session, r"^velk-[0-9a-f]{32}$")
         self.assertNotEqual(first, second)
-        leftovers = [name for name in count_files(sandbox.agent_dir("first")) if name.startswith(".tmp")]
-        self.assertEqual(leftovers, [])
+        names = names_in(sandbox.agent_dir("first"))
+        self.assertEqual([name for name in names if name.startswith(".tmp")], [])
 
     def test_sent_bodies_reach_the_listener_as_one_line_each_in_send_order(self):
         cases = [
@@ -253,7 +253,7 @@ class CommandTest(VelkTestCase):
         self.assertEqual(listener.wait_exit(), 0)
         self.assertEqual(listener.output(), b"".join(line for _, line in cases))
         agent_dir = sandbox.agent_dir("agent")
-        self.assertEqual(count_files(agent_dir / "pending") + count_files(agent_dir / "claimed"), [])
+        self.assertEqual(names_in(agent_dir / "pending") + names_in(agent_dir / "claimed"), [])
 
     def test_hook_check_finds_the_session_by_variable_or_by_input(self):
         # (variable, standard input, whether the message is handed over)
