@@ -60,6 +60,7 @@ TestRegistrar::TestRegistrar(std::string_view name, const TestOptions& options, 
 
 TestList registered_tests() {
     Registry& all = registry();
+    if (all.sorted.size() == all.entries.size()) return all.sorted;
     all.sorted.clear();
     for (const auto& entry : all.entries) all.sorted.push_back(&entry->desc);
     std::sort(all.sorted.begin(), all.sorted.end(),

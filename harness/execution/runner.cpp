@@ -1,5 +1,6 @@
 #include "execution/runner.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -30,7 +31,7 @@ class Runner {
            const RunnerTiming& timing)
         : options_(options),
           settings_(TestSettings::from(options)),
-          thread_count_(thread_count),
+          thread_count_(std::max<std::size_t>(thread_count, 1)),
           sink_(sink),
           timing_(timing) {}
 

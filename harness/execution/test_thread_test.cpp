@@ -1,6 +1,7 @@
 #include "execution/test_thread.hpp"
 
 #include "execution/capture.hpp"
+#include "platform/environment.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
                     StackCase{" 4096", std::nullopt}, StackCase{"0x1000", std::nullopt},
                     StackCase{"99999999999999999999999", std::nullopt}));
 
-TEST(TestStackSize, IsReadOnceAndDefaultsToTwoMebibytes) {
-    const std::size_t first = test_stack_size();
-    EXPECT_EQ(first, test_stack_size());
-    EXPECT_GT(first, 0u);
+TEST(TestStackSize, ComesFromTheVariableOrIsTwoMebibytes) {
+    std::optional<std::string> value = platform::env_var("HARNESS_MIN_STACK");
+    std::optional<std::size_t> parsed = value ? parse_stack_size(*value) : std::nullopt;
+    EXPECT_EQ(test_stack_size(), parsed.value_or(2097152));
 }
 
 TestResult bench_counting_iterations(Bencher& bencher) {
