@@ -4,8 +4,6 @@
 # each one with CTest as a test of its own, run as `<target> --exact <name>`. An ignored test
 # is reported by CTest as skipped; every test is labelled "harness" and with its kind word
 # ("test" or "benchmark"), plus LABELS.
-set(_harness_discover_script ${CMAKE_CURRENT_LIST_DIR}/HarnessDiscoverTestsScript.cmake)
-
 function(harness_discover_tests target)
     cmake_parse_arguments(ARG "" "PREFIX" "LABELS" ${ARGN})
     # A list cannot cross the custom command's argument list intact.
@@ -18,7 +16,7 @@ function(harness_discover_tests target)
             -D "TESTS_FILE=${tests_file}"
             -D "TEST_PREFIX=${ARG_PREFIX}"
             -D "TEST_LABELS=${labels}"
-            -P ${_harness_discover_script}
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/HarnessDiscoverTestsScript.cmake
         BYPRODUCTS ${tests_file}
         VERBATIM)
     file(WRITE ${include_file}

@@ -16,10 +16,11 @@ foreach(line IN LISTS lines)
     endif()
     set(name "${CMAKE_MATCH_1}")
     set(kind "${CMAKE_MATCH_2}")
+    # The summary of an ignored test; a ";" would split the expression into a list.
     string(APPEND content
         "add_test([==[${TEST_PREFIX}${name}]==] [==[${TEST_EXECUTABLE}]==] --exact [==[${name}]==])\n"
         "set_tests_properties([==[${TEST_PREFIX}${name}]==] PROPERTIES\n"
-        "    SKIP_REGULAR_EXPRESSION [==[ 0 passed; 0 failed; 1 ignored;]==]\n"
+        "    SKIP_REGULAR_EXPRESSION [==[ 0 passed. 0 failed. 1 ignored. ]==]\n"
         "    LABELS [==[${labels};${kind}]==])\n")
 endforeach()
 file(WRITE ${TESTS_FILE} "${content}")
