@@ -10,7 +10,7 @@ namespace harness {
 namespace {
 
 // Frames above the code that panicked: taking the trace and writing the report.
-constexpr std::array<std::string_view, 11> kMachineryPrefixes = {
+constexpr std::array<std::string_view, 10> kMachineryPrefixes = {
     "boost::stacktrace::",
     "harness::capture_backtrace",
     "harness::write_panic_report",
@@ -21,7 +21,6 @@ constexpr std::array<std::string_view, 11> kMachineryPrefixes = {
     "harness::unwrap<",
     "harness::assert_eq<",
     "harness::assert_ne<",
-    "harness::(anonymous namespace)::",
 };
 
 // The first frame that belongs to the runner rather than to the test; it and every frame
@@ -31,10 +30,18 @@ constexpr std::array<std::string_view, 2> kRunnerPrefixes = {
     "harness::platform::(anonymous namespace)::run_thread",
 };
 
+// Whether the frame's function is named by `prefix`, also behind the return type that a
+// template's demangled name carries ("void harness::assert_eq<int, int>(...)").
+bool names_function(std::string_view name, std::string_view prefix) {
+    const std::size_t at = name.find(prefix);
+    if (at == std::string_view::npos) return false;
+    return at == 0 || (name[at - 1] == ' ' && at < name.find('('));
+}
+
 template <std::size_t N>
-bool starts_with_any(std::string_view name, const std::array<std::string_view, N>& prefixes) {
+bool names_any(std::string_view name, const std::array<std::string_view, N>& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(),
-                       [&](std::string_view prefix) { return name.starts_with(prefix); });
+                       [&](std::string_view prefix) { return names_function(name, prefix); });
 }
 
 }  // namespace
@@ -58,10 +65,10 @@ std::string format_backtrace(const std::vector<BacktraceFrame>& frames, Backtrac
     auto last = frames.end();
     if (style == BacktraceStyle::short_trace) {
         first = std::find_if_not(first, last, [](const BacktraceFrame& frame) {
-            return starts_with_any(frame.function, kMachineryPrefixes);
+            return names_any(frame.function, kMachineryPrefixes);
         });
         last = std::find_if(first, last, [](const BacktraceFrame& frame) {
-            return starts_with_any(frame.function, kRunnerPrefixes);
+            return names_any(frame.function, kRunnerPrefixes);
         });
     }
     std::string text = "stack backtrace:\n";

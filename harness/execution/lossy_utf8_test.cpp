@@ -1,0 +1,53 @@
+#include "execution/lossy_utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include "execution/case_names_for_tests.hpp"
+
+namespace harness {
+namespace {
+
+const std::string kFffd = "\xef\xbf\xbd";
+
+struct LossyCase {
+    const char* what;
+    std::string bytes;
+    std::string text;
+};
+
+class LossyUtf8Test : public testing::TestWithParam<LossyCase> {};
+
+TEST_P(LossyUtf8Test, ReplacesEachMaximalInvalidSubpartWithOneReplacementCharacter) {
+    const LossyCase& c = GetParam();
+    EXPECT_EQ(lossy_utf8(c.bytes), c.text) << c.what;
+    EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.text) << c.what;
+    EXPECT_TRUE(is_valid_utf8(lossy_utf8(c.bytes))) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LossyUtf8Test,
+    testing::Values(
+        LossyCase{"empty", "", ""},
+        LossyCase{"ASCII with NUL", std::string("a\0b", 3), std::string("a\0b", 3)},
+        LossyCase{"two, three and four byte forms", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+                  "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+        LossyCase{"highest code point U+10FFFF", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+        LossyCase{"truncated four byte form then ASCII",
+                  "\xf0\x9f\x98"
+                  "A",
+                  kFffd + "A"},
+        LossyCase{"truncated at the end", "ok\xe2\x82", "ok" + kFffd},
+        LossyCase{"overlong NUL is two subparts", "\xc0\x80", kFffd + kFffd},
+        LossyCase{"overlong three byte form", "\xe0\x80\xaf", kFffd + kFffd + kFffd},
+        LossyCase{"encoded surrogate U+D800", "\xed\xa0\x80", kFffd + kFffd + kFffd},
+        LossyCase{"last code point before surrogates", "\xed\x9f\xbf", "\xed\x9f\xbf"},
+        LossyCase{"above U+10FFFF", "\xf4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
+        LossyCase{"lead bytes F5 to FF", "\xf5\xff", kFffd + kFffd},
+        LossyCase{"lone continuation bytes", "\x80\xbf", kFffd + kFffd},
+        LossyCase{"lead followed by a lead", "\xe2\xc3\xa9", kFffd + "\xc3\xa9"},
+        LossyCase{"valid text around an invalid byte", "line\xfe\n", "line" + kFffd + "\n"}),
+    name_of_case<LossyCase>);
+
+}  // namespace
+}  // namespace harness
