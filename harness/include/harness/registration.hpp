@@ -57,7 +57,7 @@ struct TestRegistrar {
 #define HARNESS_DETAIL_REGISTER(name, fn, prefix, ...)                                   \
     static const ::harness::detail::TestRegistrar harness_registrar_##name {             \
 #name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__) }, fn, sizeof(prefix) - 1, \
-                                      std::source_location::current()                    \
+                                      ::std::source_location::current()                  \
     }
 
 #define HARNESS_TEST(name, ...)                                                      \
