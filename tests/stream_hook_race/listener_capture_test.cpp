@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "execution/capture.hpp"
 #include "harness/panic.hpp"
 #include "line_reader.hpp"
 #include "platform/process.hpp"
@@ -117,6 +118,21 @@ TEST(ListenerCaptureTest, ReaderPanicsOnAPoisonedBufferAndLeavesItUnchanged) {
     auto guard = buffer->lock();
     ASSERT_FALSE(guard.ok());
     EXPECT_EQ(*guard.error().guard, "");
+}
+
+TEST(ListenerCaptureTest, ReaderPanicReportLandsInTheStartingThreadsCapture) {
+    auto test_output = std::make_shared<harness::OutputBuffer>();
+    PrintingChild printing = print("line\n");
+    SharedCapture buffer = create_capture_buffer();
+    poison(*buffer);
+    harness::set_current_capture(test_output);
+    platform::JoinHandle reader = start_reader(std::move(printing.output), buffer);
+    harness::set_current_capture(nullptr);
+    EXPECT_TRUE(reader.join());
+    (void)printing.child.wait();
+    const std::string captured = harness::copy_capture(*test_output);
+    EXPECT_TRUE(captured.starts_with("\nthread '<unnamed>' (")) << captured;
+    EXPECT_NE(captured.find(":\n" + kPoisonedMessage + "\n"), std::string::npos) << captured;
 }
 
 }  // namespace
