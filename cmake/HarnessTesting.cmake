@@ -1,12 +1,11 @@
-# harness_unit_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# A GoogleTest executable registered with CTest. The label "tsan" marks the tests that the
-# ThreadSanitizer build runs; every test has the label "unit".
+# harness_unit_test(<name> SOURCES <files...> LIBS <targets...>)
+# A GoogleTest executable registered with CTest, each test labelled "unit".
 function(harness_unit_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS "unit;${ARG_LABELS}")
+                         PROPERTIES LABELS unit)
 endfunction()
 
 # harness_e2e_test(<name> SCRIPT <file.py> [LABELS <labels...>] [TIMEOUT <seconds>])
@@ -31,12 +30,12 @@ function(harness_e2e_test name)
                                             ENVIRONMENT "${environment}")
 endfunction()
 
-# harness_folder_library(<name> [DEPS <targets...>] [TEST_LABELS <labels...>])
+# harness_folder_library(<name> [DEPS <targets...>] [TEST_LIBS <targets...>])
 # A static library of every .cpp in the calling folder except tests (*_test.cpp), fuzz targets
 # (*_fuzz.cpp) and the other system's files (*_posix.cpp / *_windows.cpp), plus one GoogleTest
 # executable <name>_test of all *_test.cpp files there.
 function(harness_folder_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;TEST_LABELS;TEST_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;TEST_LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     list(FILTER sources EXCLUDE REGEX "(_test|_fuzz)\\.cpp$")
@@ -64,7 +63,6 @@ function(harness_folder_library name)
     # need to pass over the archives more than once.
     set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
     if(tests AND HARNESS_BUILD_TESTS)
-        harness_unit_test(${name}_test SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS}
-                          LABELS ${ARG_TEST_LABELS})
+        harness_unit_test(${name}_test SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS})
     endif()
 endfunction()
