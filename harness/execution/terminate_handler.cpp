@@ -15,9 +15,12 @@ namespace {
 
 std::terminate_handler g_previous_handler = nullptr;
 
+// Whether the process ends because a panic could not unwind. The runtime does not always
+// hand the exception to the handler (an optimised cleanup may call terminate directly); then
+// an exception still in flight on a thread that panicked counts as that panic.
 bool terminating_because_of_panic() {
     std::exception_ptr current = std::current_exception();
-    if (!current) return false;
+    if (!current) return std::uncaught_exceptions() > 0 && !last_panic_report().empty();
     try {
         std::rethrow_exception(current);
     } catch (const PanicUnwind&) {
