@@ -20,7 +20,7 @@ function(harness_e2e_test name)
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
     set(environment "VELK=$<TARGET_FILE:velk>" "SOURCE_ROOT=${CMAKE_SOURCE_DIR}"
                     "HARNESS_SANITIZE=${HARNESS_SANITIZE}" "BUILD_DIR=${CMAKE_BINARY_DIR}")
-    foreach(program stream_hook_race e2e_program)
+    foreach(program stream_hook_race e2e_program readme_example)
         if(TARGET ${program})
             string(TOUPPER ${program} variable)
             list(APPEND environment "${variable}=$<TARGET_FILE:${program}>")
@@ -62,7 +62,7 @@ function(harness_folder_library name)
     # The folders call each other (the runner selects, options panic), so the linker may
     # need to pass over the archives more than once.
     set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
-    if(tests AND HARNESS_BUILD_TESTS)
+    if(tests AND HARNESS_BUILD_TESTS AND HARNESS_BUILD_UNIT_TESTS)
         harness_unit_test(${name}_test SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS})
     endif()
 endfunction()
