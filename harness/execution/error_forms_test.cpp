@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "execution/case_names_for_tests.hpp"
@@ -13,6 +14,7 @@ struct FormCase {
     Error error;
     std::string debug;
     std::string display;
+    friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class ErrorFormsTest : public testing::TestWithParam<FormCase> {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include "execution/case_names_for_tests.hpp"
 
@@ -14,6 +15,7 @@ struct LossyCase {
     const char* what;
     std::string bytes;
     std::string text;
+    friend void PrintTo(const LossyCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class LossyUtf8Test : public testing::TestWithParam<LossyCase> {};

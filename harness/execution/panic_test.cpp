@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <source_location>
 #include <stdexcept>
 #include <string>
@@ -75,6 +76,7 @@ struct AssertionCase {
     const char* what;
     std::function<void()> failing;
     std::string message;
+    friend void PrintTo(const AssertionCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class AssertionMessageTest : public testing::TestWithParam<AssertionCase> {};
@@ -112,6 +114,7 @@ struct StepCase {
     const char* what;
     std::function<void()> failing;
     std::string message;
+    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class StepMessageTest : public testing::TestWithParam<StepCase> {};

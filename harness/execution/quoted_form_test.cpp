@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "execution/case_names_for_tests.hpp"
@@ -12,6 +13,7 @@ struct QuotedCase {
     const char* what;
     std::string text;
     std::string quoted;
+    friend void PrintTo(const QuotedCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class QuotedFormTest : public testing::TestWithParam<QuotedCase> {};
