@@ -1,0 +1,303 @@
+#!/usr/bin/env python3
+"""Stress of the race check against the stand-in velk: many runs, idle and under full load, and
+each fault mode of the stand-in many times, with what every run leaves behind checked.
+
+    bench/stress.py [--check build/default/bin/stream_hook_race] [--velk build/default/bin/velk]
+                    [--runs 200] [--fault-runs 20] [--jobs 4]
+
+The correct tool must pass every run: half of them on an idle machine, half with one busy-loop
+process per logical processor (started and stopped here). Each fault mode must give its own
+verdict every time. After every run:
+  - its own TMPDIR is empty (no sandbox home left);
+  - within a second of the check's exit no stand-in process of the run is alive;
+  - no stand-in process the check started held a descriptor beyond its three standard streams
+    that is a pipe, a socket or an anonymous inode, or that points into the sandbox home outside
+    the stand-in's own state home (the stand-in opens its state files there itself).
+The descriptors are sampled every few milliseconds while the check runs.
+
+Exit status 0 when every run met its expectation, 1 otherwise.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HARNESS_VARIABLES = (
+    "HARNESS_BOOTSTRAP", "HARNESS_NOCAPTURE", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED",
+    "HARNESS_TEST_THREADS", "HARNESS_TEST_TIME_UNIT", "HARNESS_TEST_TIME_INTEGRATION",
+    "HARNESS_TEST_TIME_DOCTEST", "HARNESS_MIN_STACK", "HARNESS_BACKTRACE", "VELK_FAULT",
+)
+
+PASS = None  # the expectation of a mode under which the check must pass
+NOT_FOUND = 'Os { code: 2, kind: NotFound, message: "No such file or directory" }'
+
+# Each fault mode and a text its verdict must hold; PASS for modes the check must tolerate.
+EXPECTED = (
+    ("duplicate", "stream_count=1 hook_count=1 (expected total=1)"),
+    ("drop", "stream_count=0 hook_count=0 (expected total=1)"),
+    ("stream-twice", "stream_count=2 hook_count=0 (expected total=1)"),
+    ("crlf", PASS),
+    ("invalid-utf8", "stream_count=0 hook_count=0 (expected total=1)"),
+    ("no-info", f"info.json missing: {NOT_FOUND}"),
+    ("session-number", "\nsession_id field missing\n"),
+    ("send-fails", "send must exit 0; stderr: velk: send failed: injected fault send-fails\n"),
+    ("ignore-stop", PASS),
+    ("flood", PASS),
+)
+
+PASSED_LINE = "\ntest result: ok. 1 passed; 0 failed;"
+FAILED_LINE = "\ntest result: FAILED. 0 passed; 1 failed;"
+SAMPLE_SECONDS = 0.003
+GONE_WITHIN_SECONDS = 1.0
+RUN_TIMEOUT_SECONDS = 120
+
+
+def clean_environment(tmpdir, fault):
+    env = {k: v for k, v in os.environ.items() if k not in HARNESS_VARIABLES}
+    env["TMPDIR"] = tmpdir
+    if fault:
+        env["VELK_FAULT"] = fault
+    return env
+
+
+def children_of(pid):
+    found = []
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return found
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/children") as f:
+                found.extend(int(child) for child in f.read().split())
+        except OSError:
+            continue
+    return found
+
+
+def exe_of(pid):
+    try:
+        return os.path.realpath(f"/proc/{pid}/exe")
+    except OSError:
+        return None
+
+
+def stand_ins_of(tmpdir, stand_in):
+    """Live stand-in processes, anywhere in the system, whose TMPDIR is `tmpdir`."""
+    marker = f"TMPDIR={tmpdir}".encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or exe_of(entry) != stand_in:
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if marker in f.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:
+            continue
+    return found
+
+
+def stray_descriptors(pid, tmpdir):
+    """Descriptors >= 3 of `pid` that the check must not have handed over."""
+    stray = []
+    try:
+        fds = os.listdir(f"/proc/{pid}/fd")
+    except OSError:
+        return stray
+    for fd in fds:
+        if int(fd) < 3:
+            continue
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            continue
+        if target.startswith(("pipe:", "socket:", "anon_inode:")):
+            stray.append(f"{fd} -> {target}")
+        elif target.startswith(tmpdir + os.sep) and f"{os.sep}.hbx" not in target[len(tmpdir):]:
+            stray.append(f"{fd} -> {target}")
+    return stray
+
+
+class Outcome:
+    def __init__(self):
+        self.verdict_ok = False
+        self.left_behind = []
+        self.survivors = []
+        self.leaks = set()
+        self.stand_ins_seen = 0
+        self.seconds = 0.0
+        self.detail = ""
+
+    @property
+    def ok(self):
+        return self.verdict_ok and not self.left_behind and not self.survivors and not self.leaks
+
+
+def judge_verdict(outcome, status, out, err, expectation):
+    if expectation is PASS:
+        outcome.verdict_ok = status == 0 and PASSED_LINE in out and err == ""
+    else:
+        outcome.verdict_ok = (status == 101 and FAILED_LINE in out and expectation in out
+                              and err == "")
+    if not outcome.verdict_ok:
+        outcome.detail = f"status {status}\n--- stdout ---\n{out}\n--- stderr ---\n{err}"
+
+
+def run_once(check, stand_in, fault, expectation):
+    outcome = Outcome()
+    tmpdir = tempfile.mkdtemp(prefix="stress-tmp-")
+    streams = tempfile.mkdtemp(prefix="stress-out-")
+    try:
+        with open(os.path.join(streams, "out"), "w+b") as out, \
+                open(os.path.join(streams, "err"), "w+b") as err:
+            started = time.monotonic()
+            check_process = subprocess.Popen(
+                [check], env=clean_environment(tmpdir, fault), stdin=subprocess.DEVNULL,
+                stdout=out, stderr=err)
+            watched = set()
+            while check_process.poll() is None:
+                if time.monotonic() - started > RUN_TIMEOUT_SECONDS:
+                    check_process.kill()
+                    check_process.wait()
+                    break
+                for child in children_of(check_process.pid):
+                    if exe_of(child) != stand_in:
+                        continue  # not yet past its exec
+                    watched.add(child)
+                    outcome.leaks.update(stray_descriptors(child, tmpdir))
+                time.sleep(SAMPLE_SECONDS)
+            outcome.seconds = time.monotonic() - started
+            outcome.stand_ins_seen = len(watched)
+            out.seek(0)
+            err.seek(0)
+            judge_verdict(outcome, check_process.returncode,
+                          out.read().decode("utf-8", "replace"),
+                          err.read().decode("utf-8", "replace"), expectation)
+        outcome.left_behind = sorted(os.listdir(tmpdir))
+        deadline = time.monotonic() + GONE_WITHIN_SECONDS
+        while stand_ins_of(tmpdir, stand_in) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        outcome.survivors = stand_ins_of(tmpdir, stand_in)
+        # A stand-in that ended late must not have put anything back.
+        outcome.left_behind = sorted(set(outcome.left_behind) | set(os.listdir(tmpdir)))
+    finally:
+        shutil.rmtree(tmpdir, True)
+        shutil.rmtree(streams, True)
+    return outcome
+
+
+class Load:
+    """One busy-loop process per logical processor, for as long as the block lasts."""
+
+    def __enter__(self):
+        self.processes = [
+            subprocess.Popen([sys.executable, "-c", "while True: pass"],
+                             stdin=subprocess.DEVNULL)
+            for _ in range(os.cpu_count() or 1)
+        ]
+        return self
+
+    def __exit__(self, *exc):
+        for process in self.processes:
+            process.kill()
+        for process in self.processes:
+            process.wait()
+
+
+class Row:
+    def __init__(self, name, expectation):
+        self.name = name
+        self.expectation = "pass" if expectation is PASS else "fail"
+        self.outcomes = []
+
+    def figures(self):
+        runs = len(self.outcomes)
+        times = sorted(o.seconds for o in self.outcomes) or [0.0]
+        return (self.name, self.expectation, runs,
+                sum(o.ok for o in self.outcomes),
+                sum(not o.verdict_ok for o in self.outcomes),
+                sum(bool(o.left_behind) for o in self.outcomes),
+                sum(bool(o.survivors) for o in self.outcomes),
+                sum(bool(o.leaks) for o in self.outcomes),
+                sum(o.stand_ins_seen for o in self.outcomes),
+                times[len(times) // 2], times[-1])
+
+
+def run_row(row, check, stand_in, fault, expectation, runs, jobs):
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = [pool.submit(run_once, check, stand_in, fault, expectation)
+                   for _ in range(runs)]
+        for future in futures:
+            row.outcomes.append(future.result())
+    report_problems(row)
+
+
+def report_problems(row):
+    for index, o in enumerate(row.outcomes):
+        if o.ok:
+            continue
+        print(f"[{row.name} run {index + 1}] problem:", file=sys.stderr)
+        if not o.verdict_ok:
+            print(o.detail, file=sys.stderr)
+        if o.left_behind:
+            print(f"  left in TMPDIR: {o.left_behind}", file=sys.stderr)
+        if o.survivors:
+            print(f"  stand-ins alive after {GONE_WITHIN_SECONDS}s: {o.survivors}",
+                  file=sys.stderr)
+        for leak in sorted(o.leaks):
+            print(f"  stray descriptor: {leak}", file=sys.stderr)
+    print(f"{row.name}: {sum(o.ok for o in row.outcomes)} of {len(row.outcomes)} as expected",
+          file=sys.stderr, flush=True)
+
+
+def print_table(rows):
+    header = ("mode", "expect", "runs", "as expected", "wrong verdict", "left files",
+              "live stand-ins", "fd leaks", "stand-ins watched", "median s", "max s")
+    lines = [header] + [r.figures() for r in rows]
+    cells = [[f"{v:.3f}" if isinstance(v, float) else str(v) for v in line] for line in lines]
+    widths = [max(len(c[i]) for c in cells) for i in range(len(header))]
+    for c in cells:
+        print("  ".join(v.rjust(w) if i else v.ljust(w) for i, (v, w) in enumerate(zip(c, widths))))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--check", default="build/default/bin/stream_hook_race")
+    parser.add_argument("--velk", default=None, help="default: velk beside the check")
+    parser.add_argument("--runs", type=int, default=200)
+    parser.add_argument("--fault-runs", type=int, default=20)
+    parser.add_argument("--jobs", type=int, default=4, help="fault-mode runs at once")
+    parser.add_argument("--only", default=None, help="a regular expression on the row names")
+    args = parser.parse_args()
+    check = os.path.realpath(args.check)
+    stand_in = os.path.realpath(args.velk or os.path.join(os.path.dirname(check), "velk"))
+    wanted = re.compile(args.only) if args.only else None
+
+    rows = []
+    idle, loaded = args.runs - args.runs // 2, args.runs // 2
+    if not wanted or wanted.search("correct, idle"):
+        rows.append(Row("correct, idle", PASS))
+        run_row(rows[-1], check, stand_in, None, PASS, idle, 1)
+    if not wanted or wanted.search("correct, all cores busy"):
+        rows.append(Row("correct, all cores busy", PASS))
+        with Load():
+            run_row(rows[-1], check, stand_in, None, PASS, loaded, 1)
+    for fault, expectation in EXPECTED:
+        if wanted and not wanted.search(fault):
+            continue
+        rows.append(Row(fault, expectation))
+        run_row(rows[-1], check, stand_in, fault, expectation, args.fault_runs, args.jobs)
+
+    print_table(rows)
+    sys.exit(0 if all(o.ok for r in rows for o in r.outcomes) else 1)
+
+
+if __name__ == "__main__":
+    main()
