@@ -22,7 +22,7 @@ ensure_packages() {
 
 BUILD_PACKAGES=(g++ make cmake pkg-config python3 libgtest-dev libgmock-dev nlohmann-json3-dev
                 libncurses-dev ncurses-base libutf8proc-dev libboost-stacktrace-dev)
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" clang-16 libclang-rt-16-dev libxml2-utils ncurses-bin tmux
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" clang-16 libclang-rt-16-dev libxml2-utils ncurses-bin tmux python3-junitparser
                procps)
 
 # configure_and_build PRESET [TARGET...]: configures once, then builds (reusing the build).
