@@ -1,33 +1,17 @@
 // The process's environment on Linux.
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
 
+#include "platform/broken_pipe_signal_posix.hpp"
 #include "platform/environment.hpp"
 
 namespace harness::platform {
 
 namespace {
-
-// A write to standard output whose reader is gone (`| head`) must fail with EPIPE instead of
-// ending the process. A handler the program installed itself is left in place.
-void ignore_broken_pipe_signal() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction current {};
-        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-            struct sigaction ignore {};
-            ignore.sa_handler = SIG_IGN;
-            sigemptyset(&ignore.sa_mask);
-            sigaction(SIGPIPE, &ignore, nullptr);
-        }
-    });
-}
 
 // The length of the sequence that `byte` begins and the range its second byte must lie in;
 // length 0 for a byte that begins none. The ranges exclude overlong forms, surrogates and

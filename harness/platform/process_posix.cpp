@@ -11,9 +11,9 @@
 
 #include <array>
 #include <cerrno>
-#include <mutex>
 #include <string_view>
 
+#include "platform/broken_pipe_signal_posix.hpp"
 #include "platform/process.hpp"
 
 extern char** environ;
@@ -21,21 +21,6 @@ extern char** environ;
 namespace harness::platform {
 
 namespace {
-
-// A write to a pipe whose reader is gone must fail with EPIPE instead of ending the process.
-// A handler the program installed itself is left in place.
-void ignore_broken_pipe_signal() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction current {};
-        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
-            struct sigaction ignore {};
-            ignore.sa_handler = SIG_IGN;
-            sigemptyset(&ignore.sa_mask);
-            sigaction(SIGPIPE, &ignore, nullptr);
-        }
-    });
-}
 
 void close_descriptor(std::intptr_t& handle) {
     if (handle >= 0) ::close(static_cast<int>(handle));
