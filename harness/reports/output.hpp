@@ -3,7 +3,7 @@
 //
 // Formatters write only through an Output handed to them, so a test can pass a StringOutput
 // and compare bytes. Colour is part of the output because a terminal sets it in-band (escape
-// sequences) and the Windows console out of band (attributes): see colour.hpp.
+// sequences) and the Windows console out of band (attributes): see terminal_output.hpp.
 
 #include <string>
 #include <string_view>
