@@ -8,6 +8,7 @@
 #include "harness/panic.hpp"
 #include "options/command_line.hpp"
 #include "platform/environment.hpp"
+#include "platform/stack_overflow.hpp"
 #include "reports/formatter_factory.hpp"
 #include "reports/report_driver.hpp"
 #include "selection/listing.hpp"
@@ -72,6 +73,7 @@ void read_options_and_go(TestList tests) {
 }  // namespace
 
 void test_main_static(TestList tests) {
+    platform::install_stack_overflow_handler();
     try {
         read_options_and_go(tests);
     } catch (const PanicUnwind&) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/stack_overflow.hpp"
 #include "platform/thread.hpp"
 
 namespace harness::platform {
@@ -41,6 +42,7 @@ void* run_thread(void* raw) {
         std::string os_name = state->name->substr(0, kOsNameBytes);
         pthread_setname_np(pthread_self(), os_name.c_str());
     }
+    prepare_thread_for_overflow_reports();
     try {
         body();
     } catch (abi::__forced_unwind&) {
