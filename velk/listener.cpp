@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "listener_presence.hpp"
 #include "mailbox.hpp"
 #include "session_info.hpp"
 #include "state_dir.hpp"
@@ -24,6 +25,7 @@ bool set_up(const AgentDir& dir, Fault fault, std::ostream& err) {
     }
     // A marker left by an earlier stop must not end this listener.
     fs::remove(dir.stop_marker(), error);
+    record_listener_process(dir);
     if (fault == Fault::no_info) return true;
     if (!write_session_info(dir, new_session_id(), fault == Fault::session_number)) {
         err << "velk: cannot write " << dir.info_file().string() << "\n";

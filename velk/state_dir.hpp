@@ -9,6 +9,7 @@
 //     <agent>/claimed/      messages taken by one deliverer, removed once printed
 //     <agent>/duplicates/   copies that send leaves for hook-check under the fault `duplicate`
 //     <agent>/stop          the stop marker
+//     <agent>/listener      the process id of the agent's listener
 //
 // Temporary files of atomic writes live in <agent>/ itself, never in pending/.
 
@@ -36,6 +37,7 @@ struct AgentDir {
     std::filesystem::path duplicates() const { return root / "duplicates"; }
     std::filesystem::path info_file() const { return root / "info.json"; }
     std::filesystem::path stop_marker() const { return root / "stop"; }
+    std::filesystem::path listener_process() const { return root / "listener"; }
 };
 
 AgentDir agent_dir(const std::filesystem::path& home, std::string_view agent);

@@ -1,9 +1,16 @@
 #include "stop.hpp"
 
 #include "atomic_file.hpp"
+#include "listener_presence.hpp"
 #include "state_dir.hpp"
 
 namespace velk {
+
+namespace {
+
+constexpr std::chrono::milliseconds kStopWaitBound{1000};
+
+}  // namespace
 
 int run_stop(const StopCommand& command, Fault fault, const std::filesystem::path& home,
              std::ostream& out, std::ostream& err) {
@@ -18,6 +25,9 @@ int run_stop(const StopCommand& command, Fault fault, const std::filesystem::pat
         err << "velk: cannot write the stop marker " << dir.stop_marker().string() << "\n";
         return 1;
     }
+    // The listener notices the marker within its watch interval; a listener that ignores it
+    // is not waited for longer than the bound.
+    wait_for_listener_end(dir, kStopWaitBound);
     return 0;
 }
 

@@ -317,6 +317,14 @@ class CommandTest(VelkTestCase):
                 self.assertEqual(listener.wait_exit(), 0)
                 self.assertLess(time.monotonic() - started, STOP_LIMIT)
 
+    def test_stop_returns_once_the_listener_has_ended(self):
+        sandbox = self.sandbox()
+        listener = sandbox.listen("agent")
+        sandbox.wait_session_id("agent")
+        sandbox.stop("agent")
+        # Asked without waiting, as the race check asks: the listener is already gone.
+        self.assertEqual(listener.process.poll(), 0)
+
     def test_stop_delivers_what_is_still_pending(self):
         sandbox = self.sandbox()
         listener = sandbox.listen("agent", pulse_ms=86400000)
