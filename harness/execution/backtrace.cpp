@@ -1,7 +1,4 @@
-#define BOOST_STACKTRACE_LINK
 #include "execution/backtrace.hpp"
-
-#include <boost/stacktrace.hpp>
 
 #include <algorithm>
 #include <array>
@@ -50,14 +47,6 @@ BacktraceStyle backtrace_style_from(std::optional<std::string_view> variable) {
     if (!variable || *variable == "0") return BacktraceStyle::off;
     if (*variable == "full") return BacktraceStyle::full;
     return BacktraceStyle::short_trace;
-}
-
-std::vector<BacktraceFrame> capture_backtrace() {
-    std::vector<BacktraceFrame> frames;
-    for (const boost::stacktrace::frame& frame : boost::stacktrace::stacktrace()) {
-        frames.push_back({frame.name(), frame.source_file(), frame.source_line()});
-    }
-    return frames;
 }
 
 std::string format_backtrace(const std::vector<BacktraceFrame>& frames, BacktraceStyle style) {

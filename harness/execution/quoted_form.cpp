@@ -6,8 +6,6 @@
 //   otherwise fuse with the quote or the character before it;
 //   unchanged: letters, digits, punctuation, symbols (emoji included) and the ASCII space.
 
-#include <utf8proc.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,31 +13,27 @@
 
 #include "execution/lossy_utf8.hpp"
 #include "harness/panic.hpp"
+#include "platform/code_point_class.hpp"
 
 namespace harness {
 namespace {
 
-bool needs_code_point_escape(std::int32_t code_point) {
-    switch (utf8proc_category(code_point)) {
-        case UTF8PROC_CATEGORY_CC:
-        case UTF8PROC_CATEGORY_CF:
-        case UTF8PROC_CATEGORY_ZL:
-        case UTF8PROC_CATEGORY_ZP:
-        case UTF8PROC_CATEGORY_CN:
-        case UTF8PROC_CATEGORY_CO:
-        case UTF8PROC_CATEGORY_CS:
-        case UTF8PROC_CATEGORY_MN:
-        case UTF8PROC_CATEGORY_MC:
-        case UTF8PROC_CATEGORY_ME:
-            return true;
-        case UTF8PROC_CATEGORY_ZS:
-            return code_point != ' ';
-        default:
-            return false;
-    }
+// The code point that the valid UTF-8 sequence at the front of `bytes` encodes, and its length.
+struct Decoded {
+    char32_t code_point;
+    std::size_t length;
+};
+
+Decoded decode_valid(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        code_point = (code_point << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+    return {code_point, length};
 }
 
-void append_escaped(std::string& out, std::int32_t code_point, std::string_view encoded) {
+void append_escaped(std::string& out, char32_t code_point, std::string_view encoded) {
     switch (code_point) {
         case '\\':
             out += "\\\\";
@@ -62,7 +56,7 @@ void append_escaped(std::string& out, std::int32_t code_point, std::string_view 
         default:
             break;
     }
-    if (needs_code_point_escape(code_point)) {
+    if (platform::escapes_in_quoted_text(code_point)) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(code_point));
         out += hex;
@@ -79,15 +73,11 @@ std::string quoted_form(std::string_view text) {
     std::string out;
     out.reserve(valid.size() + 2);
     out += '"';
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(valid.data());
     std::size_t at = 0;
     while (at < valid.size()) {
-        std::int32_t code_point = 0;
-        const utf8proc_ssize_t length = utf8proc_iterate(
-            bytes + at, static_cast<utf8proc_ssize_t>(valid.size() - at), &code_point);
-        const std::size_t step = length > 0 ? static_cast<std::size_t>(length) : 1;
-        append_escaped(out, code_point, std::string_view(valid).substr(at, step));
-        at += step;
+        const Decoded decoded = decode_valid(std::string_view(valid).substr(at));
+        append_escaped(out, decoded.code_point, std::string_view(valid).substr(at, decoded.length));
+        at += decoded.length;
     }
     out += '"';
     return out;

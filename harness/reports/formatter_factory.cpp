@@ -1,23 +1,12 @@
 #include "reports/formatter_factory.hpp"
 
-#include "platform/environment.hpp"
-#include "platform/terminfo.hpp"
 #include "reports/console_sections.hpp"
 #include "reports/json_formatter.hpp"
 #include "reports/junit_formatter.hpp"
-#include "reports/plain_output.hpp"
 #include "reports/pretty_formatter.hpp"
-#include "reports/terminal_output.hpp"
 #include "reports/terse_formatter.hpp"
 
 namespace harness {
-
-std::unique_ptr<Output> make_stdout_output() {
-    auto terminal =
-        platform::Terminfo::for_terminal(platform::env_var("TERM"), platform::env_var("MSYSCON"));
-    if (terminal) return std::make_unique<TerminalOutput>(std::move(*terminal));
-    return std::make_unique<PlainOutput>();
-}
 
 std::unique_ptr<ReportFormatter> make_run_formatter(const RunOptions& options, TestList tests,
                                                     Output& output, bool use_colour,

@@ -1,0 +1,19 @@
+// The console's text attributes through the console interface.
+
+#include <windows.h>
+
+#include "platform/console_attributes.hpp"
+
+namespace harness::platform {
+
+std::optional<std::uint16_t> stdout_console_attributes() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return std::nullopt;
+    return static_cast<std::uint16_t>(info.wAttributes);
+}
+
+void set_stdout_console_attributes(std::uint16_t attributes) {
+    SetConsoleTextAttribute(GetStdHandle(STD_OUTPUT_HANDLE), attributes);
+}
+
+}  // namespace harness::platform

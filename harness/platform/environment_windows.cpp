@@ -1,0 +1,107 @@
+// The process's environment on Windows: the UTF-16 command line and variables, converted to
+// UTF-8.
+
+#include <shellapi.h>
+#include <stdlib.h>
+#include <windows.h>
+
+#include "platform/environment.hpp"
+#include "platform/wide_text.hpp"
+
+namespace harness::platform {
+
+namespace {
+
+Status write_all_to(DWORD which, std::string_view text) {
+    HANDLE handle = GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return Error::from_os_code(ERROR_INVALID_HANDLE);
+    while (!text.empty()) {
+        const DWORD chunk =
+            text.size() > 0x4000'0000u ? 0x4000'0000u : static_cast<DWORD>(text.size());
+        DWORD written = 0;
+        if (!WriteFile(handle, text.data(), chunk, &written, nullptr))
+            return Error::last_os_error();
+        if (written == 0)
+            return Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer");
+        text.remove_prefix(written);
+    }
+    return {};
+}
+
+}  // namespace
+
+// An argument that is not valid UTF-16 is converted lossily (U+FFFD), so that the vector keeps
+// its positions.
+std::vector<std::string> argument_vector() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return arguments;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring_view argument(wide[i]);
+        std::optional<std::string> text = to_utf8(argument);
+        if (!text) {
+            std::string lossy;
+            for (wchar_t unit : argument) {
+                const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+                lossy += surrogate ? std::string("\xEF\xBF\xBD")
+                                   : to_utf8(std::wstring_view(&unit, 1)).value_or("\xEF\xBF\xBD");
+            }
+            text = std::move(lossy);
+        }
+        arguments.push_back(std::move(*text));
+    }
+    LocalFree(wide);
+    return arguments;
+}
+
+std::optional<std::string> env_var(std::string_view name) {
+    if (name.empty() || name.find('=') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    const std::optional<std::wstring> wide_name = to_wide(name);
+    if (!wide_name) return std::nullopt;
+    std::wstring value(256, L'\0');
+    while (true) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD length = GetEnvironmentVariableW(wide_name->c_str(), value.data(),
+                                                     static_cast<DWORD>(value.size()));
+        if (length == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            return std::string();
+        }
+        if (length < value.size()) {
+            value.resize(length);
+            return to_utf8(value);
+        }
+        value.resize(length);
+    }
+}
+
+std::uint32_t process_id() {
+    return GetCurrentProcessId();
+}
+
+std::size_t logical_processors() {
+    return GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+}
+
+bool stdout_is_terminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+Status write_stdout(std::string_view text) {
+    return write_all_to(STD_OUTPUT_HANDLE, text);
+}
+
+Status write_stderr(std::string_view text) {
+    return write_all_to(STD_ERROR_HANDLE, text);
+}
+
+void exit_now(int status) {
+    _exit(status);
+}
+
+}  // namespace harness::platform

@@ -1,0 +1,452 @@
+// Child processes on Windows: CreateProcessW without a shell, a command line quoted by the
+// rules the child's argument parser undoes, anonymous pipes, and an explicit list of the only
+// handles the child inherits.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/process.hpp"
+#include "platform/wide_text.hpp"
+
+namespace harness::platform {
+
+namespace {
+
+// A kernel handle owned until released.
+class OwnedHandle {
+  public:
+    OwnedHandle() = default;
+    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+    OwnedHandle(OwnedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+    ~OwnedHandle() {
+        if (valid()) CloseHandle(handle_);
+    }
+    bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+    HANDLE release() { return std::exchange(handle_, nullptr); }
+
+  private:
+    HANDLE handle_ = nullptr;
+};
+
+// The process handles of children not yet seen to exit, by process id. Holding the handle
+// keeps the id from being reused, so the id names one process while it is listed here.
+class ChildHandles {
+  public:
+    void add(std::int64_t pid, HANDLE process) {
+        std::lock_guard lock(mutex_);
+        handles_[pid] = process;
+    }
+    HANDLE find(std::int64_t pid) {
+        std::lock_guard lock(mutex_);
+        auto found = handles_.find(pid);
+        return found == handles_.end() ? nullptr : found->second;
+    }
+    void close(std::int64_t pid) {
+        std::lock_guard lock(mutex_);
+        auto found = handles_.find(pid);
+        if (found == handles_.end()) return;
+        CloseHandle(found->second);
+        handles_.erase(found);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::int64_t, HANDLE> handles_;
+};
+
+ChildHandles& child_handles() {
+    static ChildHandles handles;
+    return handles;
+}
+
+HANDLE as_handle(std::intptr_t value) {
+    return reinterpret_cast<HANDLE>(value);
+}
+
+void close_handle(std::intptr_t& handle) {
+    if (handle != -1) CloseHandle(as_handle(handle));
+    handle = -1;
+}
+
+Error invalid_text() {
+    return Error::with_message(ErrorKind::InvalidInput, "text is not valid UTF-8");
+}
+
+// One argument as the child's parser (CommandLineToArgvW, the C runtime) reads it back:
+// quoted when empty or holding a space, tab or quote; a quote is escaped with a backslash,
+// and the backslashes before a quote, or before the closing quote, are doubled.
+void append_quoted(std::wstring& line, std::wstring_view argument) {
+    const bool needs_quotes =
+        argument.empty() || argument.find_first_of(L" \t\n\v\"") != std::wstring_view::npos;
+    if (!needs_quotes) {
+        line += argument;
+        return;
+    }
+    line += L'"';
+    std::size_t backslashes = 0;
+    for (wchar_t unit : argument) {
+        if (unit == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (unit == L'"') {
+            line.append(backslashes * 2 + 1, L'\\');
+        } else {
+            line.append(backslashes, L'\\');
+        }
+        backslashes = 0;
+        line += unit;
+    }
+    line.append(backslashes * 2, L'\\');
+    line += L'"';
+}
+
+// The program's own name is read without escapes: only quotes group it, so a path (which
+// cannot hold a quote) is quoted whole when it has a space or tab.
+Result<std::wstring> command_line(const std::wstring& program, const Command& command) {
+    if (program.find(L'"') != std::wstring::npos)
+        return Error::with_message(ErrorKind::InvalidInput, "program path holds a quote");
+    std::wstring line;
+    const bool quote_program =
+        program.empty() || program.find_first_of(L" \t") != std::wstring::npos;
+    if (quote_program) line += L'"';
+    line += program;
+    if (quote_program) line += L'"';
+    for (const std::string& argument : command.args) {
+        std::optional<std::wstring> wide = to_wide(argument);
+        if (!wide) return invalid_text();
+        line += L' ';
+        append_quoted(line, *wide);
+    }
+    return line;
+}
+
+bool same_name(std::wstring_view a, std::wstring_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
+}
+
+// The name of an entry "NAME=value"; entries of the per-drive directories ("=C:=C:\x") begin
+// with "=", which is part of their name.
+std::wstring_view entry_name(std::wstring_view entry) {
+    const std::size_t equals = entry.find(L'=', 1);
+    return entry.substr(0, equals == std::wstring_view::npos ? entry.size() : equals);
+}
+
+// The inherited block with the overrides applied in order; names compare without case, as
+// the system does. The result ends with the empty entry that closes a block.
+Result<std::wstring> environment_block(
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
+    std::vector<std::wstring> entries;
+    if (wchar_t* inherited = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = inherited; *entry != L'\0'; entry += wcslen(entry) + 1)
+            entries.emplace_back(entry);
+        FreeEnvironmentStringsW(inherited);
+    }
+    for (const auto& [name, value] : overrides) {
+        std::optional<std::wstring> wide_name = to_wide(name);
+        std::optional<std::wstring> wide_value = to_wide(value);
+        if (!wide_name || !wide_value) return invalid_text();
+        if (wide_name->empty() || wide_name->find(L'=') != std::wstring::npos)
+            return Error::with_message(ErrorKind::InvalidInput,
+                                       "environment variable name is empty or holds '='");
+        std::erase_if(entries, [&](const std::wstring& entry) {
+            return same_name(entry_name(entry), *wide_name);
+        });
+        entries.push_back(*wide_name + L"=" + *wide_value);
+    }
+    std::wstring block;
+    for (const std::wstring& entry : entries) {
+        block += entry;
+        block += L'\0';
+    }
+    if (entries.empty()) block += L'\0';
+    block += L'\0';
+    return block;
+}
+
+bool holds_a_nul_byte(const Command& command) {
+    auto has_nul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+    if (has_nul(command.program)) return true;
+    for (const std::string& argument : command.args)
+        if (has_nul(argument)) return true;
+    for (const auto& [name, value] : command.env)
+        if (has_nul(name) || has_nul(value)) return true;
+    return false;
+}
+
+// The parent's end of one stream and the inheritable handle the child gets for it.
+struct StreamPlan {
+    OwnedHandle parent_end;
+    OwnedHandle child_end;
+};
+
+Result<OwnedHandle> inheritable_copy(HANDLE handle) {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
+                         DUPLICATE_SAME_ACCESS))
+        return Error::last_os_error();
+    return OwnedHandle(copy);
+}
+
+Result<StreamPlan> plan_stream(Stdio mode, DWORD standard, bool child_reads) {
+    StreamPlan plan;
+    if (mode == Stdio::piped) {
+        HANDLE read_end = nullptr;
+        HANDLE write_end = nullptr;
+        if (!CreatePipe(&read_end, &write_end, nullptr, 0)) return Error::last_os_error();
+        OwnedHandle reader(read_end);
+        OwnedHandle writer(write_end);
+        OwnedHandle& child = child_reads ? reader : writer;
+        if (!SetHandleInformation(child.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT))
+            return Error::last_os_error();
+        plan.parent_end = child_reads ? std::move(writer) : std::move(reader);
+        plan.child_end = std::move(child);
+    } else if (mode == Stdio::null) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE device = CreateFileW(L"NUL", child_reads ? GENERIC_READ : GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (device == INVALID_HANDLE_VALUE) return Error::last_os_error();
+        plan.child_end = OwnedHandle(device);
+    } else {
+        // Our own standard handle may not be inheritable; an inheritable copy is, and a
+        // process without that stream passes none.
+        HANDLE own = GetStdHandle(standard);
+        if (own != nullptr && own != INVALID_HANDLE_VALUE) {
+            auto copy = inheritable_copy(own);
+            if (!copy) return copy.error();
+            plan.child_end = std::move(*copy);
+        }
+    }
+    return plan;
+}
+
+// The attribute list that names the handles the child inherits; nothing else reaches it.
+class InheritedHandles {
+  public:
+    static Result<std::unique_ptr<InheritedHandles>> create(std::vector<HANDLE> handles) {
+        auto list = std::unique_ptr<InheritedHandles>(new InheritedHandles(std::move(handles)));
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        list->storage_.resize(size);
+        auto* attributes = list->attributes();
+        if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size))
+            return Error::last_os_error();
+        list->initialised_ = true;
+        if (!UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                       list->handles_.data(),
+                                       list->handles_.size() * sizeof(HANDLE), nullptr, nullptr))
+            return Error::last_os_error();
+        return list;
+    }
+    ~InheritedHandles() {
+        if (initialised_) DeleteProcThreadAttributeList(attributes());
+    }
+    InheritedHandles(const InheritedHandles&) = delete;
+    InheritedHandles& operator=(const InheritedHandles&) = delete;
+
+    LPPROC_THREAD_ATTRIBUTE_LIST attributes() {
+        return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    }
+
+  private:
+    explicit InheritedHandles(std::vector<HANDLE> handles) : handles_(std::move(handles)) {}
+    std::vector<HANDLE> handles_;  // the list points into this: it lives as long as the list
+    std::vector<unsigned char> storage_;
+    bool initialised_ = false;
+};
+
+Status write_all_to(HANDLE handle, std::string_view text) {
+    while (!text.empty()) {
+        const DWORD chunk =
+            text.size() > 0x4000'0000u ? 0x4000'0000u : static_cast<DWORD>(text.size());
+        DWORD written = 0;
+        if (!WriteFile(handle, text.data(), chunk, &written, nullptr))
+            return Error::last_os_error();
+        if (written == 0)
+            return Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer");
+        text.remove_prefix(written);
+    }
+    return {};
+}
+
+// Exit codes are 32-bit words; read as signed, as the child's own exit(-1) gives -1.
+std::int32_t exit_code_of(HANDLE process) {
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return static_cast<std::int32_t>(code);
+}
+
+}  // namespace
+
+PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, -1);
+    }
+    return *this;
+}
+
+Status PipeWriter::write_all(std::string_view text) {
+    if (handle_ == -1) return Error::from_os_code(ERROR_INVALID_HANDLE);
+    return write_all_to(as_handle(handle_), text);
+}
+
+void PipeWriter::close() {
+    close_handle(handle_);
+}
+
+PipeReader& PipeReader::operator=(PipeReader&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, -1);
+    }
+    return *this;
+}
+
+// A pipe whose writers have all gone reports a broken pipe: that is its end.
+Result<std::size_t> PipeReader::read(std::span<char> buffer) {
+    if (handle_ == -1) return Error::from_os_code(ERROR_INVALID_HANDLE);
+    const DWORD wanted =
+        buffer.size() > 0x4000'0000u ? 0x4000'0000u : static_cast<DWORD>(buffer.size());
+    DWORD count = 0;
+    if (ReadFile(as_handle(handle_), buffer.data(), wanted, &count, nullptr)) return count;
+    if (GetLastError() == ERROR_BROKEN_PIPE) return std::size_t{0};
+    return Error::last_os_error();
+}
+
+void PipeReader::close() {
+    close_handle(handle_);
+}
+
+Result<std::int32_t> Child::wait() {
+    if (exit_code_) return *exit_code_;
+    HANDLE process = child_handles().find(pid_);
+    if (process == nullptr) return Error::from_os_code(ERROR_INVALID_HANDLE);
+    if (WaitForSingleObject(process, INFINITE) == WAIT_FAILED) return Error::last_os_error();
+    exit_code_ = exit_code_of(process);
+    child_handles().close(pid_);
+    return *exit_code_;
+}
+
+Result<std::optional<std::int32_t>> Child::try_wait() {
+    if (exit_code_) return std::optional<std::int32_t>(*exit_code_);
+    HANDLE process = child_handles().find(pid_);
+    if (process == nullptr) return Error::from_os_code(ERROR_INVALID_HANDLE);
+    const DWORD state = WaitForSingleObject(process, 0);
+    if (state == WAIT_FAILED) return Error::last_os_error();
+    if (state == WAIT_TIMEOUT) return std::optional<std::int32_t>();
+    exit_code_ = exit_code_of(process);
+    child_handles().close(pid_);
+    return std::optional<std::int32_t>(*exit_code_);
+}
+
+Status Child::kill() {
+    if (exit_code_) return {};
+    HANDLE process = child_handles().find(pid_);
+    if (process == nullptr) return Error::from_os_code(ERROR_INVALID_HANDLE);
+    if (TerminateProcess(process, 1)) return {};
+    const DWORD code = GetLastError();
+    // A process that has ended already refuses to be terminated.
+    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return {};
+    return Error::from_os_code(static_cast<int>(code));
+}
+
+Result<Child> spawn(const Command& command) {
+    if (holds_a_nul_byte(command))
+        return Error::with_message(ErrorKind::InvalidInput, "nul byte found in provided data");
+    std::optional<std::wstring> program = to_wide(command.program);
+    if (!program) return invalid_text();
+    auto line = command_line(*program, command);
+    if (!line) return line.error();
+    auto environment = environment_block(command.env);
+    if (!environment) return environment.error();
+
+    auto in = plan_stream(command.stdin_mode, STD_INPUT_HANDLE, true);
+    if (!in) return in.error();
+    auto out = plan_stream(command.stdout_mode, STD_OUTPUT_HANDLE, false);
+    if (!out) return out.error();
+    auto err = plan_stream(command.stderr_mode, STD_ERROR_HANDLE, false);
+    if (!err) return err.error();
+
+    std::vector<HANDLE> inherited;
+    for (StreamPlan* plan : {&*in, &*out, &*err})
+        if (plan->child_end.valid()) inherited.push_back(plan->child_end.get());
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = in->child_end.get();
+    startup.StartupInfo.hStdOutput = out->child_end.get();
+    startup.StartupInfo.hStdError = err->child_end.get();
+    std::unique_ptr<InheritedHandles> handle_list;
+    DWORD flags = CREATE_UNICODE_ENVIRONMENT;
+    if (!inherited.empty()) {
+        auto list = InheritedHandles::create(inherited);
+        if (!list) return list.error();
+        handle_list = std::move(*list);
+        startup.lpAttributeList = handle_list->attributes();
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
+    }
+
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program->c_str(), line->data(), nullptr, nullptr, !inherited.empty(), flags,
+                        environment->data(), nullptr, &startup.StartupInfo, &started))
+        return Error::last_os_error();
+    CloseHandle(started.hThread);
+    const std::int64_t pid = started.dwProcessId;
+    child_handles().add(pid, started.hProcess);
+
+    auto parent_end = [](StreamPlan& plan) {
+        return reinterpret_cast<std::intptr_t>(plan.parent_end.release());
+    };
+    std::optional<PipeWriter> stdin_writer;
+    std::optional<PipeReader> stdout_reader;
+    std::optional<PipeReader> stderr_reader;
+    if (in->parent_end.valid()) stdin_writer.emplace(parent_end(*in));
+    if (out->parent_end.valid()) stdout_reader.emplace(parent_end(*out));
+    if (err->parent_end.valid()) stderr_reader.emplace(parent_end(*err));
+    return Child(pid, std::move(stdin_writer), std::move(stdout_reader), std::move(stderr_reader));
+}
+
+// Anonymous pipes cannot be waited on together, so standard error is read on a thread of its
+// own while this thread reads standard output.
+Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeReader> err) {
+    auto read_all = [](std::optional<PipeReader>& reader, std::string& sink) -> Status {
+        if (!reader) return {};
+        std::array<char, 64 * 1024> buffer;
+        while (true) {
+            auto got = reader->read(buffer);
+            if (!got) return got.error();
+            if (*got == 0) break;
+            sink.append(buffer.data(), *got);
+        }
+        reader.reset();
+        return {};
+    };
+    DrainedOutput output;
+    Status err_status;
+    std::thread err_reader;
+    if (err) err_reader = std::thread([&] { err_status = read_all(err, output.err); });
+    Status out_status = read_all(out, output.out);
+    // A failed read of standard output leaves the error pipe open; closing it ends the other
+    // read only once the child's end is closed too, so that read is waited for in full.
+    if (err_reader.joinable()) err_reader.join();
+    if (!out_status) return out_status.error();
+    if (!err_status) return err_status.error();
+    return output;
+}
+
+}  // namespace harness::platform

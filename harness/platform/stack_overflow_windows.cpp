@@ -1,0 +1,92 @@
+// Stack overflow reports on Windows: a vectored exception handler that sees the system's
+// stack-overflow exception on the thread that overflowed. The thread keeps a reserve of stack
+// (SetThreadStackGuarantee) so that the handler has room to write the report.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+
+#include "platform/stack_overflow.hpp"
+#include "platform/thread.hpp"
+
+namespace harness::platform {
+namespace {
+
+constexpr std::size_t kNameBytes = 256;
+constexpr ULONG kHandlerReserveBytes = 64 * 1024;
+
+// What the handler reads; filled once, by the thread itself, at preparation.
+struct OverflowInfo {
+    bool prepared = false;
+    char name[kNameBytes] = {};
+    std::size_t name_length = 0;
+    std::uint64_t id = 0;
+};
+
+thread_local OverflowInfo t_info;
+
+void append(char* out, std::size_t& used, std::size_t capacity, std::string_view text) {
+    const std::size_t n = std::min(text.size(), capacity - used);
+    for (std::size_t i = 0; i < n; ++i) out[used + i] = text[i];
+    used += n;
+}
+
+void append_decimal(char* out, std::size_t& used, std::size_t capacity, std::uint64_t value) {
+    char digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0 && used < capacity) out[used++] = digits[--count];
+}
+
+// Runs on what is left of the overflowed stack: only stack buffers and WriteFile.
+void write_overflow_report(const OverflowInfo& info) {
+    char text[kNameBytes + 96];
+    std::size_t used = 0;
+    append(text, used, sizeof text, "\nthread '");
+    append(text, used, sizeof text, std::string_view(info.name, info.name_length));
+    append(text, used, sizeof text, "' (");
+    append_decimal(text, used, sizeof text, info.id);
+    append(text, used, sizeof text, ") has overflowed its stack\n");
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written = 0;
+    std::size_t done = 0;
+    while (done < used &&
+           WriteFile(err, text + done, static_cast<DWORD>(used - done), &written, nullptr) &&
+           written > 0)
+        done += written;
+}
+
+// The search goes on after the report, so the process still ends by the exception.
+LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception) {
+    if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW && t_info.prepared)
+        write_overflow_report(t_info);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+void install_stack_overflow_handler() {
+    static std::once_flag once;
+    std::call_once(once, [] { AddVectoredExceptionHandler(1, on_exception); });
+    prepare_thread_for_overflow_reports();
+}
+
+void prepare_thread_for_overflow_reports() {
+    if (t_info.prepared) return;
+    ULONG reserve = kHandlerReserveBytes;
+    SetThreadStackGuarantee(&reserve);
+    const std::string_view name = current_thread_name().value_or("<unknown>");
+    t_info.name_length = std::min(name.size(), kNameBytes);
+    name.copy(t_info.name, t_info.name_length);
+    t_info.id = current_thread_id();
+    t_info.prepared = true;
+}
+
+}  // namespace harness::platform

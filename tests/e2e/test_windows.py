@@ -1,0 +1,302 @@
+"""The Windows executables, run under Wine: the race check against the Windows stand-in, the
+listing, the usage text, command-line errors, and passing and failing runs in every format.
+
+Wine runs in a private prefix under the build directory, created once; its own diagnostics are
+turned off through its settings (WINEDEBUG), never by editing what the programs print, so
+standard output and standard error are compared byte for byte.
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import time
+import unittest
+
+from e2e_support import E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE, normalise
+
+BUILD_DIR = os.environ.get("BUILD_DIR", "")
+WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
+WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
+PREFIX = os.path.join(BUILD_DIR, "wine-prefix")
+GATE = {"HARNESS_BOOTSTRAP": "1"}
+NAME = "stream_and_hook_check_deliver_exactly_once"
+# Ending processes that linger (a stand-in left behind) would take no longer than this.
+WINESERVER_DEADLINE_SECONDS = 120
+
+PASS_SUMMARY = ("\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out;"
+                " finished in {seconds}s\n\n")
+PASSED = f"\nrunning 1 test\ntest {NAME} ... ok\n" + PASS_SUMMARY
+
+
+def windows_path(path):
+    """The path as a program under Wine sees it: drive Z: is the host's root."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def wine_environment(env):
+    environment = {k: v for k, v in os.environ.items() if k not in HARNESS_VARIABLES}
+    environment.update({"WINEPREFIX": PREFIX, "WINEDEBUG": "-all",
+                        # No installer dialogs for components these programs never use.
+                        "WINEDLLOVERRIDES": "mscoree,mshtml="})
+    environment.update(env or {})
+    return environment
+
+
+class Completed:
+    def __init__(self, completed):
+        self.status = completed.returncode
+        self.stdout = completed.stdout
+        self.stderr = completed.stderr
+        self.out = completed.stdout.decode("utf-8", "replace")
+        self.err = completed.stderr.decode("utf-8", "replace")
+
+
+def run_exe(program, args=(), env=None, timeout=300):
+    completed = subprocess.run([WINE, program, *args], env=wine_environment(env),
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=timeout)
+    return Completed(completed)
+
+
+def wait_for_prefix_to_empty():
+    """Returns once every process of the prefix has ended and its server has stopped."""
+    subprocess.run([WINESERVER, "-w"], env=wine_environment({}),
+                   timeout=WINESERVER_DEADLINE_SECONDS, check=True)
+
+
+def setUpModule():
+    if not STREAM_HOOK_RACE.endswith(".exe") or not os.path.exists(WINE):
+        raise unittest.SkipTest("needs the Windows executables and Wine")
+    if not os.path.isdir(PREFIX):
+        subprocess.run([WINE, "wineboot", "--init"], env=wine_environment({}),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                       timeout=600)
+    wait_for_prefix_to_empty()
+
+
+def tearDownModule():
+    wait_for_prefix_to_empty()
+
+
+def temp_entries():
+    """What the programs left in the prefix's temporary directory."""
+    found = []
+    for root, _, _ in os.walk(os.path.join(PREFIX, "drive_c", "users")):
+        if os.path.basename(root) == "Temp":
+            found += [entry for entry in os.listdir(root) if entry.startswith("stream_hook_race")]
+    return found
+
+
+def with_token(text):
+    return re.sub(r"RACE_TOKEN_body_\d+_\d+", "{token}", text)
+
+
+def failed_check(message):
+    return (f"\nrunning 1 test\ntest {NAME} ... FAILED\n"
+            "\nfailures:\n\n"
+            f"---- {NAME} stdout ----\n"
+            f"\nthread '{NAME}' ({{tid}}) panicked at {{location}}:\n{message}\n"
+            "note: run with `HARNESS_BACKTRACE=1` environment variable to display a backtrace\n"
+            "\n\nfailures:\n"
+            f"    {NAME}\n"
+            "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out;"
+            " finished in {seconds}s\n\n")
+
+
+class RaceCheckUnderWine(unittest.TestCase):
+    def check(self, fault, status):
+        env = {"VELK_FAULT": fault} if fault else {}
+        result = run_exe(STREAM_HOOK_RACE, env=env)
+        self.assertEqual(result.status, status, result.out + result.err)
+        self.assertEqual(result.stderr, b"")
+        # No stand-in outlives the check, and its sandbox home is gone.
+        wait_for_prefix_to_empty()
+        self.assertEqual(temp_entries(), [])
+        return result
+
+    def test_correct_stand_in_passes(self):
+        result = self.check(None, 0)
+        self.assertEqual(normalise(result.out), PASSED)
+        self.assertNotIn(b"\r", result.stdout)
+
+    def test_token_on_both_paths_fails_and_names_a_unique_token(self):
+        before = time.time_ns()
+        result = self.check("duplicate", 101)
+        after = time.time_ns()
+        # The stand-in prints its hook output in the C runtime's text mode: "\n" becomes
+        # "\r\n" there, and the check shows the carriage return in quoted form.
+        self.assertEqual(with_token(normalise(result.out)), failed_check(
+            "assertion `left == right` failed: exactly-once invariant violated:"
+            " stream_count=1 hook_count=1 (expected total=1)\n"
+            'stream stdout: "{token}\\n"\n'
+            'hook stdout: "{token}\\r\\n"\n'
+            "  left: 2\n"
+            " right: 1"))
+        tokens = set(re.findall(r"RACE_TOKEN_body_(\d+)_(\d+)", result.out))
+        self.assertEqual(len(tokens), 1, result.out)
+        _, nanos = tokens.pop()
+        # The system clock counts 100-ns intervals since 1601; the name counts since 1970.
+        self.assertEqual(int(nanos) % 100, 0)
+        self.assertLessEqual(before - 100, int(nanos))
+        self.assertLessEqual(int(nanos), after)
+
+    def test_failing_send_shows_its_standard_error(self):
+        result = self.check("send-fails", 101)
+        # The stand-in's standard error is in text mode too.
+        self.assertEqual(normalise(result.out), failed_check(
+            "assertion `left == right` failed: send must exit 0; stderr: "
+            "velk: send failed: injected fault send-fails\r\n\n"
+            "  left: 3\n"
+            " right: 0"))
+
+    def test_missing_file_is_the_systems_not_found_error(self):
+        result = self.check("no-info", 101)
+        # The description is the system's own sentence, which differs between systems.
+        message = re.search(
+            r'info\.json missing: Os \{ code: 2, kind: NotFound, message: "[^"\n]+" \}\n', result.out)
+        self.assertIsNotNone(message, result.out)
+
+
+class CommandLineUnderWine(unittest.TestCase):
+    def test_listing(self):
+        result = run_exe(STREAM_HOOK_RACE, ["--list"])
+        self.assertEqual((result.status, result.stderr), (0, b""))
+        self.assertEqual(result.stdout, f"{NAME}: test\n\n1 test, 0 benchmarks\n".encode())
+        terse = run_exe(STREAM_HOOK_RACE, ["--list", "--format", "terse"])
+        self.assertEqual(terse.stdout, f"{NAME}: test\n".encode())
+
+    def test_json_listing_names_the_source_with_a_backslash(self):
+        result = run_exe(STREAM_HOOK_RACE, ["--list", "--format", "json", *UNSTABLE], GATE)
+        self.assertEqual((result.status, result.stderr), (0, b""))
+        discovered = json.loads(result.out.splitlines()[1])
+        self.assertEqual(discovered["source_path"], "tests\\stream_hook_race.cpp")
+        self.assertIn(b'"source_path": "tests\\\\stream_hook_race.cpp"', result.stdout)
+
+    def test_usage_text_shows_the_program_as_started(self):
+        result = run_exe(STREAM_HOOK_RACE, ["--help"])
+        self.assertEqual((result.status, result.stderr), (0, b""))
+        self.assertTrue(result.out.startswith(
+            f"Usage: {windows_path(STREAM_HOOK_RACE)} [OPTIONS] [FILTERS...]\n\nOptions:\n"),
+            result.out[:200])
+        self.assertTrue(result.out.endswith("these tests.\n"))
+        self.assertNotIn(b"\r", result.stdout)
+
+    def test_errors(self):
+        cases = [
+            (["--bogus"], {}, "Unrecognized option: 'bogus'"),
+            (["--format", "xml"], {},
+             "argument for --format must be pretty, terse, json or junit (was xml)"),
+            (["--test-threads", "0"], {}, "argument for --test-threads must not be 0"),
+            (["-Z", "unstable-options"], {},
+             "the option `Z` is only accepted on the nightly compiler"),
+            (["--color", "sometimes"], {},
+             "argument for --color must be auto, always, or never (was sometimes)"),
+        ]
+        for args, env, message in cases:
+            with self.subTest(args=args):
+                result = run_exe(STREAM_HOOK_RACE, args, env)
+                self.assertEqual((result.status, result.stdout, result.stderr),
+                                 (101, b"", f"error: {message}\n".encode()))
+
+    def test_arguments_with_spaces_and_quotes_reach_the_program_whole(self):
+        # A filter that matches nothing, written back in the summary's count only; an argument
+        # the child's parser split or joined would filter differently or be an error.
+        result = run_exe(STREAM_HOOK_RACE, ['no "such" test', "--exact"])
+        self.assertEqual(result.status, 0, result.err)
+        self.assertIn("1 filtered out", result.out)
+
+
+FAIL_PANIC_REPORT = (
+    "\nthread 'fail_panic' ({tid}) panicked at {location}:\n"
+    "this test fails on purpose\n"
+    "note: run with `HARNESS_BACKTRACE=1` environment variable to display a backtrace\n")
+
+
+class FormatsUnderWine(unittest.TestCase):
+    """A passing run of the race check and a failing run of the end-to-end program in each
+    format; the failing one selects one test that panics."""
+
+    FAIL = ["fail_panic", "--exact"]
+
+    def run_ok(self, args, env=None):
+        result = run_exe(STREAM_HOOK_RACE, args, env)
+        self.assertEqual((result.status, result.stderr), (0, b""), result.out)
+        return result
+
+    def run_failing(self, args, env=None):
+        result = run_exe(E2E_PROGRAM, [*self.FAIL, *args], env)
+        self.assertEqual((result.status, result.stderr), (101, b""), result.out)
+        return result
+
+    def test_pretty(self):
+        self.assertEqual(normalise(self.run_ok([]).out), PASSED)
+        self.assertEqual(
+            normalise(self.run_failing([]).out),
+            "\nrunning 1 test\ntest fail_panic ... FAILED\n"
+            "\nfailures:\n\n---- fail_panic stdout ----\n" + FAIL_PANIC_REPORT +
+            "\n\nfailures:\n    fail_panic\n"
+            "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 19 filtered out;"
+            " finished in {seconds}s\n\n")
+
+    def test_terse(self):
+        self.assertEqual(normalise(self.run_ok(["-q"]).out), "\nrunning 1 test\n." + PASS_SUMMARY)
+        self.assertEqual(
+            normalise(self.run_failing(["--format", "terse"]).out),
+            "\nrunning 1 test\nfail_panic --- FAILED\n"
+            "\nfailures:\n\n---- fail_panic stdout ----\n" + FAIL_PANIC_REPORT +
+            "\n\nfailures:\n    fail_panic\n"
+            "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 19 filtered out;"
+            " finished in {seconds}s\n\n")
+
+    def test_json(self):
+        passed = self.run_ok([*UNSTABLE, "--format", "json"], GATE)
+        self.assertEqual(normalise(passed.out).splitlines(keepends=True), [
+            '{ "type": "suite", "event": "started", "test_count": 1 }\n',
+            f'{{ "type": "test", "event": "started", "name": "{NAME}" }}\n',
+            f'{{ "type": "test", "name": "{NAME}", "event": "ok" }}\n',
+            '{ "type": "suite", "event": "ok", "passed": 1, "failed": 0, "ignored": 0,'
+            ' "measured": 0, "filtered_out": 0, "exec_time": {seconds} }\n',
+        ])
+        failed = self.run_failing([*UNSTABLE, "--format", "json"], GATE)
+        events = [json.loads(line) for line in failed.out.splitlines()]
+        self.assertEqual([e["event"] for e in events], ["started", "started", "failed", "failed"])
+        self.assertEqual(normalise(events[2]["stdout"]), FAIL_PANIC_REPORT)
+
+    def test_junit(self):
+        passed = self.run_ok([*UNSTABLE, "--format", "junit"], GATE)
+        self.assertEqual(
+            passed.out,
+            '<?xml version="1.0" encoding="UTF-8"?><testsuites><testsuite name="test"'
+            ' package="test" id="0" errors="0" failures="0" tests="1" skipped="0" >'
+            f'<testcase classname="integration" name="{NAME}" time="0"/>'
+            '<system-out/><system-err/></testsuite></testsuites>\n')
+        failed = self.run_failing([*UNSTABLE, "--format", "junit"], GATE)
+        self.assertEqual(failed.out.count("\n"), 1)
+        self.assertIn('<testcase classname="tests" name="fail_panic" time="0">'
+                      '<failure type="assert"/>', failed.out)
+        self.assertIn('failures="1" tests="1" skipped="0" >', failed.out)
+
+
+class ColourUnderWine(unittest.TestCase):
+    """Standard output here is a pipe, not a console: the console's colours are attributes,
+    never bytes, so forcing colour changes nothing in the stream; under mintty the built-in
+    terminal description writes its escape sequences."""
+
+    def test_console_colour_writes_no_bytes(self):
+        plain = run_exe(STREAM_HOOK_RACE, ["--color", "never"])
+        coloured = run_exe(STREAM_HOOK_RACE, ["--color", "always"])
+        self.assertEqual(normalise(coloured.out), normalise(plain.out))
+        self.assertNotIn(b"\x1b", coloured.stdout)
+
+    def test_mintty_gets_escape_sequences(self):
+        result = run_exe(STREAM_HOOK_RACE, ["--color", "always"], {"MSYSCON": "mintty.exe"})
+        self.assertEqual(normalise(result.out),
+                         f"\nrunning 1 test\ntest {NAME} ... \x1b[32mok\x1b[0m\n"
+                         "\ntest result: \x1b[32mok\x1b[0m. 1 passed; 0 failed; 0 ignored;"
+                         " 0 measured; 0 filtered out; finished in {seconds}s\n\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
