@@ -32,6 +32,8 @@ Status ReportDriver::filtered_out(std::size_t count) {
 
 Status ReportDriver::run_started(std::size_t count, std::optional<std::uint64_t> shuffle_seed) {
     tally_.total = count;
+    // Passing tests are the common case; their records are made once, not grown by doubling.
+    tally_.successes.reserve(count);
     return formatter_.run_start(count, shuffle_seed);
 }
 

@@ -33,6 +33,9 @@ PreparedRun prepare_run(std::vector<TestEntry> selected, std::size_t registered_
                         const RunOptions& options) {
     PreparedRun run;
     run.filtered_out = registered_count - std::min(registered_count, selected.size());
+    // One record per selected test, made once: growing by doubling would keep up to three
+    // times the records alive at the peak.
+    run.tests.reserve(selected.size());
     std::size_t next_id = 0;
     for (TestEntry& entry : selected) {
         if (entry.kind == EntryKind::bench && !options.run_benchmarks)
