@@ -24,12 +24,13 @@ class RaceColour(unittest.TestCase):
     def in_terminal(self, args):
         """The raw bytes the program writes to a tmux pane whose TERM is xterm-256color."""
         with tempfile.TemporaryDirectory() as d:
-            socket = f"e2e-colour-{os.getpid()}"
-            go, done, captured = (os.path.join(d, n) for n in ("go", "done", "captured"))
+            # A server of its own per call, on a socket in the call's own directory.
+            socket, go, done, captured = (os.path.join(d, n)
+                                          for n in ("socket", "go", "done", "captured"))
             quoted = " ".join(f"'{a}'" for a in [STREAM_HOOK_RACE, *args])
             script = (f"while [ ! -e {go} ]; do sleep 0.05; done; "
                       f"TERM={TERMINAL} {quoted}; touch {done}; sleep 60")
-            tmux = ["tmux", "-L", socket, "-f", "/dev/null"]
+            tmux = ["tmux", "-S", socket, "-f", "/dev/null"]
             subprocess.run([*tmux, "new-session", "-d", "-x", "200", "-y", "50", "sh", "-c",
                             script], check=True)
             try:
