@@ -1,9 +1,11 @@
 // The process's environment on Windows: the UTF-16 command line and variables, converted to
 // UTF-8.
 
+#include <windows.h>
+
+// After windows.h, whose declarations it uses.
 #include <shellapi.h>
 #include <stdlib.h>
-#include <windows.h>
 
 #include "platform/environment.hpp"
 #include "platform/wide_text.hpp"

@@ -5,12 +5,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "platform/child_command_line.hpp"
 #include "platform/process.hpp"
 #include "platform/wide_text.hpp"
 
@@ -83,95 +83,32 @@ Error invalid_text() {
     return Error::with_message(ErrorKind::InvalidInput, "text is not valid UTF-8");
 }
 
-// One argument as the child's parser (CommandLineToArgvW, the C runtime) reads it back:
-// quoted when empty or holding a space, tab or quote; a quote is escaped with a backslash,
-// and the backslashes before a quote, or before the closing quote, are doubled.
-void append_quoted(std::wstring& line, std::wstring_view argument) {
-    const bool needs_quotes =
-        argument.empty() || argument.find_first_of(L" \t\n\v\"") != std::wstring_view::npos;
-    if (!needs_quotes) {
-        line += argument;
-        return;
+// The inherited environment's entries, as UTF-8; an entry that is not valid UTF-16 cannot be
+// passed on faithfully and is left out.
+std::vector<std::string> inherited_environment() {
+    std::vector<std::string> entries;
+    wchar_t* inherited = GetEnvironmentStringsW();
+    if (inherited == nullptr) return entries;
+    for (const wchar_t* entry = inherited; *entry != L'\0'; entry += wcslen(entry) + 1) {
+        if (std::optional<std::string> text = to_utf8(entry)) entries.push_back(std::move(*text));
     }
-    line += L'"';
-    std::size_t backslashes = 0;
-    for (wchar_t unit : argument) {
-        if (unit == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (unit == L'"') {
-            line.append(backslashes * 2 + 1, L'\\');
-        } else {
-            line.append(backslashes, L'\\');
-        }
-        backslashes = 0;
-        line += unit;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
+    FreeEnvironmentStringsW(inherited);
+    return entries;
 }
 
-// The program's own name is read without escapes: only quotes group it, so a path (which
-// cannot hold a quote) is quoted whole when it has a space or tab.
-Result<std::wstring> command_line(const std::wstring& program, const Command& command) {
-    if (program.find(L'"') != std::wstring::npos)
-        return Error::with_message(ErrorKind::InvalidInput, "program path holds a quote");
-    std::wstring line;
-    const bool quote_program =
-        program.empty() || program.find_first_of(L" \t") != std::wstring::npos;
-    if (quote_program) line += L'"';
-    line += program;
-    if (quote_program) line += L'"';
-    for (const std::string& argument : command.args) {
-        std::optional<std::wstring> wide = to_wide(argument);
-        if (!wide) return invalid_text();
-        line += L' ';
-        append_quoted(line, *wide);
-    }
-    return line;
-}
-
-bool same_name(std::wstring_view a, std::wstring_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
-}
-
-// The name of an entry "NAME=value"; entries of the per-drive directories ("=C:=C:\x") begin
-// with "=", which is part of their name.
-std::wstring_view entry_name(std::wstring_view entry) {
-    const std::size_t equals = entry.find(L'=', 1);
-    return entry.substr(0, equals == std::wstring_view::npos ? entry.size() : equals);
-}
-
-// The inherited block with the overrides applied in order; names compare without case, as
-// the system does. The result ends with the empty entry that closes a block.
+// The block CreateProcessW takes: every entry closed by a NUL, the block by one more.
 Result<std::wstring> environment_block(
     const std::vector<std::pair<std::string, std::string>>& overrides) {
-    std::vector<std::wstring> entries;
-    if (wchar_t* inherited = GetEnvironmentStringsW()) {
-        for (const wchar_t* entry = inherited; *entry != L'\0'; entry += wcslen(entry) + 1)
-            entries.emplace_back(entry);
-        FreeEnvironmentStringsW(inherited);
-    }
-    for (const auto& [name, value] : overrides) {
-        std::optional<std::wstring> wide_name = to_wide(name);
-        std::optional<std::wstring> wide_value = to_wide(value);
-        if (!wide_name || !wide_value) return invalid_text();
-        if (wide_name->empty() || wide_name->find(L'=') != std::wstring::npos)
-            return Error::with_message(ErrorKind::InvalidInput,
-                                       "environment variable name is empty or holds '='");
-        std::erase_if(entries, [&](const std::wstring& entry) {
-            return same_name(entry_name(entry), *wide_name);
-        });
-        entries.push_back(*wide_name + L"=" + *wide_value);
-    }
+    auto entries = environment_with(inherited_environment(), overrides);
+    if (!entries) return entries.error();
     std::wstring block;
-    for (const std::wstring& entry : entries) {
-        block += entry;
+    for (const std::string& entry : *entries) {
+        std::optional<std::wstring> wide = to_wide(entry);
+        if (!wide) return invalid_text();
+        block += *wide;
         block += L'\0';
     }
-    if (entries.empty()) block += L'\0';
+    if (entries->empty()) block += L'\0';
     block += L'\0';
     return block;
 }
@@ -369,8 +306,10 @@ Result<Child> spawn(const Command& command) {
         return Error::with_message(ErrorKind::InvalidInput, "nul byte found in provided data");
     std::optional<std::wstring> program = to_wide(command.program);
     if (!program) return invalid_text();
-    auto line = command_line(*program, command);
-    if (!line) return line.error();
+    auto quoted = quoted_command_line(command.program, command.args);
+    if (!quoted) return quoted.error();
+    std::optional<std::wstring> line = to_wide(*quoted);
+    if (!line) return invalid_text();
     auto environment = environment_block(command.env);
     if (!environment) return environment.error();
 

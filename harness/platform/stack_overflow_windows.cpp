@@ -1,6 +1,7 @@
 // Stack overflow reports on Windows: a vectored exception handler that sees the system's
-// stack-overflow exception on the thread that overflowed. The thread keeps a reserve of stack
-// (SetThreadStackGuarantee) so that the handler has room to write the report.
+// stack-overflow exception on the thread that overflowed, reports it and ends the process. The
+// thread keeps a reserve of stack (SetThreadStackGuarantee) so that the handler has room to write
+// the report.
 
 #include <windows.h>
 
@@ -63,10 +64,14 @@ void write_overflow_report(const OverflowInfo& info) {
         done += written;
 }
 
-// The search goes on after the report, so the process still ends by the exception.
+// After the report the process ends at once with the exception's code, as the system ends it
+// for an unhandled overflow: a thread without stack cannot go on, and the system's handling of
+// an unhandled exception (a debugger, an error-report dialog) may wait for a user.
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception) {
-    if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW && t_info.prepared)
-        write_overflow_report(t_info);
+    if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_STACK_OVERFLOW || !t_info.prepared)
+        return EXCEPTION_CONTINUE_SEARCH;
+    write_overflow_report(t_info);
+    TerminateProcess(GetCurrentProcess(), EXCEPTION_STACK_OVERFLOW);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <utility>
 
+#include "platform/stack_overflow.hpp"
 #include "platform/thread.hpp"
 #include "platform/wide_text.hpp"
 
@@ -55,6 +56,7 @@ DWORD WINAPI run_thread(void* raw) {
                 describe(GetCurrentThread(), wide->c_str());
         }
     }
+    prepare_thread_for_overflow_reports();
     try {
         body();
     } catch (...) {

@@ -17,8 +17,18 @@ import unittest
 from e2e_support import E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE, normalise
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
-WINE = shutil.which("wine64") or "/usr/lib/wine/wine64"
-WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver64"
+OVERFLOW_PROGRAM = os.environ.get("OVERFLOW_PROGRAM", "")
+# A process the system ended for a stack overflow exits with the exception's code; Wine gives
+# its host process the low byte of it.
+STACK_OVERFLOW_STATUS = 0xC00000FD & 0xFF
+
+
+def installed(path, name):
+    return path if os.path.exists(path) else (shutil.which(name) or path)
+
+
+WINE = installed("/usr/lib/wine/wine64", "wine64")
+WINESERVER = installed("/usr/lib/wine/wineserver64", "wineserver")
 PREFIX = os.path.join(BUILD_DIR, "wine-prefix")
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 NAME = "stream_and_hook_check_deliver_exactly_once"
@@ -277,6 +287,15 @@ class FormatsUnderWine(unittest.TestCase):
         self.assertIn('<testcase classname="tests" name="fail_panic" time="0">'
                       '<failure type="assert"/>', failed.out)
         self.assertIn('failures="1" tests="1" skipped="0" >', failed.out)
+
+
+class StackOverflowUnderWine(unittest.TestCase):
+    def test_report_names_the_thread_and_the_process_ends_by_the_exception(self):
+        result = run_exe(OVERFLOW_PROGRAM, ["--test-threads", "1"])
+        self.assertEqual(result.status, STACK_OVERFLOW_STATUS, result.out + result.err)
+        self.assertRegex(result.err,
+                         r"^\nthread 'overflows_its_stack' \(\d+\) has overflowed its stack\n$")
+        self.assertNotIn("test result", result.out)
 
 
 class ColourUnderWine(unittest.TestCase):
