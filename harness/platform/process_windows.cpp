@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -380,8 +381,8 @@ Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeRea
     std::thread err_reader;
     if (err) err_reader = std::thread([&] { err_status = read_all(err, output.err); });
     Status out_status = read_all(out, output.out);
-    // A failed read of standard output leaves the error pipe open; closing it ends the other
-    // read only once the child's end is closed too, so that read is waited for in full.
+    // The other thread writes into `output`, so it is waited for even when reading standard
+    // output failed; its read still ends when the child closes its standard error.
     if (err_reader.joinable()) err_reader.join();
     if (!out_status) return out_status.error();
     if (!err_status) return err_status.error();

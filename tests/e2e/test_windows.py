@@ -297,6 +297,16 @@ class StackOverflowUnderWine(unittest.TestCase):
                          r"^\nthread 'overflows_its_stack' \(\d+\) has overflowed its stack\n$")
         self.assertNotIn("test result", result.out)
 
+    def test_min_stack_sets_the_test_threads_stack_reservation(self):
+        # The test needs 3 MiB of stack: more than the default 2 MiB, less than the 16 asked.
+        enough = run_exe(E2E_PROGRAM, ["stack_hungry", "--exact"],
+                         {"HARNESS_MIN_STACK": "16777216"})
+        self.assertEqual((enough.status, enough.stderr), (0, b""), enough.out)
+        self.assertIn("test stack_hungry ... ok\n", enough.out)
+        default = run_exe(E2E_PROGRAM, ["stack_hungry", "--exact"])
+        self.assertEqual(default.status, STACK_OVERFLOW_STATUS, default.out)
+        self.assertRegex(default.err, r"^\nthread 'stack_hungry' \(\d+\) has overflowed its stack\n$")
+
 
 class ColourUnderWine(unittest.TestCase):
     """Standard output here is a pipe, not a console: the console's colours are attributes,
