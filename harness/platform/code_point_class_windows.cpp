@@ -1,7 +1,9 @@
 // Classifying code points with the system's character types (GetStringTypeW). The system
 // gives no general category, so the classes are read from its flags: control characters
-// (C1_CNTRL), spaces (C1_SPACE, C1_BLANK), combining marks (C3_NONSPACING, C3_DIACRITIC,
-// C3_VOWELMARK) and code points it does not know (no C1_DEFINED). Format characters are not
+// (C1_CNTRL), spaces (C1_SPACE, C1_BLANK), combining marks (C3_NONSPACING or C3_VOWELMARK on a
+// code point that is no letter, C3_ALPHA) and code points it does not know (no C1_DEFINED).
+// The diacritic flag is not used: the system sets it on spacing characters such as "^" and
+// "`". Spacing marks that the system flags as neither are shown. Format characters are not
 // flagged apart by the system; the common ones are listed here. Above U+FFFF the system types
 // the two surrogate halves only, so there the planes decide: the tag and variation-selector
 // block and the private-use planes are escaped, everything else (emoji included) is shown.
@@ -46,7 +48,8 @@ bool escapes_in_quoted_text(char32_t code_point) {
         return true;
     if ((type1 & C1_DEFINED) == 0) return true;
     if (type1 & (C1_CNTRL | C1_SPACE | C1_BLANK)) return true;
-    return (type3 & (C3_NONSPACING | C3_DIACRITIC | C3_VOWELMARK)) != 0;
+    // Precomposed letters ("é") carry the mark flags of their decomposition but are letters.
+    return (type3 & (C3_NONSPACING | C3_VOWELMARK)) != 0 && (type3 & C3_ALPHA) == 0;
 }
 
 }  // namespace harness::platform
