@@ -11,7 +11,8 @@ std::vector<std::uintptr_t> return_addresses() {
     void* frames[kMostFrames];
     const USHORT count = RtlCaptureStackBackTrace(0, kMostFrames, frames, nullptr);
     std::vector<std::uintptr_t> addresses;
-    for (USHORT i = 0; i < count; ++i)
+    // A null address is where the walk has left the thread's own frames.
+    for (USHORT i = 0; i < count && frames[i] != nullptr; ++i)
         addresses.push_back(reinterpret_cast<std::uintptr_t>(frames[i]));
     return addresses;
 }

@@ -289,6 +289,18 @@ class FormatsUnderWine(unittest.TestCase):
         self.assertIn('failures="1" tests="1" skipped="0" >', failed.out)
 
 
+class BacktraceUnderWine(unittest.TestCase):
+    def test_frames_are_numbered_return_addresses(self):
+        result = run_exe(E2E_PROGRAM, ["fail_panic", "--exact"], {"HARNESS_BACKTRACE": "1"})
+        self.assertEqual(result.status, 101, result.err)
+        trace = re.search(r"\nstack backtrace:\n((?:.*\n)*?)note: ", result.out)
+        self.assertIsNotNone(trace, result.out)
+        lines = trace.group(1).splitlines()
+        self.assertGreater(len(lines), 0)
+        for number, line in enumerate(lines):
+            self.assertRegex(line, rf"^ *{number}: 0x[0-9a-f]*[1-9a-f][0-9a-f]*$")
+
+
 class StackOverflowUnderWine(unittest.TestCase):
     def test_report_names_the_thread_and_the_process_ends_by_the_exception(self):
         result = run_exe(OVERFLOW_PROGRAM, ["--test-threads", "1"])
