@@ -131,6 +131,13 @@ class RaceCheckUnderWine(unittest.TestCase):
         self.assertEqual(normalise(result.out), PASSED)
         self.assertNotIn(b"\r", result.stdout)
 
+    def test_passing_fault_modes(self):
+        # flood fills both pipes of a child at once; ignore-stop leaves a listener that must be
+        # terminated after the poll window.
+        for fault in ("crlf", "flood", "ignore-stop"):
+            with self.subTest(fault=fault):
+                self.assertEqual(normalise(self.check(fault, 0).out), PASSED)
+
     def test_token_on_both_paths_fails_and_names_a_unique_token(self):
         before = time.time_ns()
         result = self.check("duplicate", 101)
