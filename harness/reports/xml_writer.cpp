@@ -101,13 +101,33 @@ std::string xml_attribute_value(std::string_view bytes) {
     return value;
 }
 
+// Each line becomes a section of its own and the line feeds stand between them as "&#xA;". A
+// line between two line feeds that is empty gets no section; the first and the last always
+// get one, so output that ends with a line feed ends with "&#xA;<![CDATA[]]>". Dropping only
+// those empty sections, rather than every "<![CDATA[]]>" in the joined text, keeps a printed
+// "<![CDATA[" at the end of a line from being taken for one.
 std::string xml_cdata_wrapped(std::string_view bytes) {
     std::string text = xml_text(bytes);
     text = replace_all(text, "]]>", "]]]]><![CDATA[>");
     text = replace_all(text, "<?", "<]]><![CDATA[?");
-    text = replace_all(text, "\n", "]]>&#xA;<![CDATA[");
-    text = replace_all(text, "<![CDATA[]]>", "");
-    return "<![CDATA[" + text + "]]>";
+    std::string wrapped;
+    wrapped.reserve(text.size() + 16);
+    const std::string_view all(text);
+    std::size_t line_start = 0;
+    for (bool first = true;; first = false) {
+        const std::size_t line_end = all.find('\n', line_start);
+        const bool last = line_end == std::string_view::npos;
+        const std::string_view line =
+            all.substr(line_start, last ? all.npos : line_end - line_start);
+        if (!first) wrapped += "&#xA;";
+        if (first || last || !line.empty()) {
+            wrapped += "<![CDATA[";
+            wrapped += line;
+            wrapped += "]]>";
+        }
+        if (last) return wrapped;
+        line_start = line_end + 1;
+    }
 }
 
 }  // namespace harness

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"done\n", "<![CDATA[done]]>&#xA;<![CDATA[]]>"},
         TextCase{"\nthread", "<![CDATA[]]>&#xA;<![CDATA[thread]]>"},
         TextCase{"a\n\nb", "<![CDATA[a]]>&#xA;&#xA;<![CDATA[b]]>"},
+        TextCase{"\n\n", "<![CDATA[]]>&#xA;&#xA;<![CDATA[]]>"},
+        // A printed section opener at a line's end is text, not an empty section to drop.
+        TextCase{"x<![CDATA[\ny", "<![CDATA[x<![CDATA[]]>&#xA;<![CDATA[y]]>"},
         TextCase{"x]]>y", "<![CDATA[x]]]]><![CDATA[>y]]>"},
         TextCase{"<?xml", "<![CDATA[<]]><![CDATA[?xml]]>"},
         TextCase{"]]>\n<?", "<![CDATA[]]]]><![CDATA[>]]>&#xA;<![CDATA[<]]><![CDATA[?]]>"},
