@@ -92,4 +92,21 @@ JsonParseError json_parse_error(std::string_view text,
                           position.column};
 }
 
+JsonParseError json_number_error(std::string_view text,
+                                 const nlohmann::json::out_of_range& exception) {
+    // The message ends with the number in single quotes: "... number overflow parsing '1e400'".
+    const std::string_view message = exception.what();
+    const std::size_t close = message.rfind('\'');
+    const std::size_t open = close == 0 || close == std::string_view::npos
+                                 ? std::string_view::npos
+                                 : message.rfind('\'', close - 1);
+    std::size_t offset = text.size();
+    if (open != std::string_view::npos) {
+        const std::size_t found = text.find(message.substr(open + 1, close - open - 1));
+        if (found != std::string_view::npos) offset = found;
+    }
+    const TextPosition position = position_of(text, offset);
+    return JsonParseError{"number out of range", position.line, position.column};
+}
+
 }  // namespace race_check

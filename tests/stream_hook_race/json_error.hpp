@@ -37,4 +37,9 @@ TextPosition position_of(std::string_view text, std::size_t offset);
 JsonParseError json_parse_error(std::string_view text,
                                 const nlohmann::json::parse_error& exception);
 
+// The error for a number too large for a double ("1e400"), which the parser reports without a
+// position: the position is that of the number's first appearance in `text`.
+JsonParseError json_number_error(std::string_view text,
+                                 const nlohmann::json::out_of_range& exception);
+
 }  // namespace race_check

@@ -35,6 +35,9 @@ TEST(JsonErrorTest, ParseFailuresNameWhatWentWrongAndWhere) {
         {"-", "Error(\"invalid number\", line: 1, column: 2)"},
         // Columns count characters, not bytes: "é" is two bytes and one column.
         {"\n{\"s\":\"\xc3\xa9\" x}", "Error(\"expected `,` or `}`\", line: 2, column: 10)"},
+        // A number too large for a double is an error of its own, placed at the number.
+        {"{\"session_id\":\"x\",\n \"n\":1e400}",
+         "Error(\"number out of range\", line: 2, column: 6)"},
     };
     for (const ParseCase& c : cases) {
         auto parsed = parse_json(c.text);

@@ -88,8 +88,11 @@ void run_race_scenario(std::string_view tool) {
     const std::string stream_text = copy_listener_output(*buffer);
     const std::size_t stream_count = count_occurrences(stream_text, token);
     const std::size_t hook_count = count_occurrences(hook.output, token);
-    harness::assert_eq(stream_count + hook_count, std::size_t{1},
-                       verdict_message(stream_count, hook_count, stream_text, hook.output));
+    const std::size_t total = stream_count + hook_count;
+    // The message quotes both outputs, which may be large: it is built only for a failure.
+    if (total != 1)
+        harness::assert_eq(total, std::size_t{1},
+                           verdict_message(stream_count, hook_count, stream_text, hook.output));
 }
 
 }  // namespace race_check

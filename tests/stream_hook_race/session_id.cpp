@@ -10,6 +10,8 @@ harness::Result<nlohmann::json, JsonParseError> parse_json(std::string_view text
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& exception) {
         return harness::Failure{json_parse_error(text, exception)};
+    } catch (const nlohmann::json::out_of_range& exception) {
+        return harness::Failure{json_number_error(text, exception)};
     }
 }
 
