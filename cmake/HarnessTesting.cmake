@@ -66,3 +66,23 @@ function(harness_folder_library name)
         harness_unit_test(${name}_test SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS})
     endif()
 endfunction()
+
+# harness_fuzz_target(<name> LIBRARY <library> [LIBS <targets...>])
+# With HARNESS_FUZZ: a libFuzzer executable of <name>.cpp in the calling folder, linked with
+# <library> (built for coverage feedback), and a 20-second run of it as the CTest test
+# fuzz.<name>, labelled "fuzz", seeded from <name>_corpus/ there. New inputs go to the build
+# tree; the seeds in the source tree are only read. Every fuzz target is part of fuzz_targets.
+function(harness_fuzz_target name)
+    cmake_parse_arguments(ARG "" "LIBRARY" "LIBS" ${ARGN})
+    target_compile_options(${ARG_LIBRARY} PRIVATE -fsanitize=fuzzer-no-link)
+    add_executable(${name} ${name}.cpp)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARY} ${ARG_LIBS})
+    set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
+    file(MAKE_DIRECTORY ${found})
+    add_test(NAME fuzz.${name}
+             COMMAND ${name} -max_total_time=20 ${found} ${CMAKE_CURRENT_SOURCE_DIR}/${name}_corpus)
+    set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 900)
+    add_dependencies(fuzz_targets ${name})
+endfunction()
