@@ -6,48 +6,13 @@
 
 #include <cerrno>
 
-#include "platform/broken_pipe_signal_posix.hpp"
+#include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
+#include "platform/utf8_validity.hpp"
 
 namespace harness::platform {
 
 namespace {
-
-// The length of the sequence that `byte` begins and the range its second byte must lie in;
-// length 0 for a byte that begins none. The ranges exclude overlong forms, surrogates and
-// everything above U+10FFFF.
-struct SequenceStart {
-    std::size_t length;
-    unsigned char low;
-    unsigned char high;
-};
-
-SequenceStart sequence_start(unsigned char byte) {
-    if (byte < 0x80) return {1, 0, 0};
-    if (byte >= 0xC2 && byte <= 0xDF) return {2, 0x80, 0xBF};
-    if (byte == 0xE0) return {3, 0xA0, 0xBF};
-    if (byte == 0xED) return {3, 0x80, 0x9F};
-    if (byte >= 0xE1 && byte <= 0xEF) return {3, 0x80, 0xBF};
-    if (byte == 0xF0) return {4, 0x90, 0xBF};
-    if (byte >= 0xF1 && byte <= 0xF3) return {4, 0x80, 0xBF};
-    if (byte == 0xF4) return {4, 0x80, 0x8F};
-    return {0, 0, 0};
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const SequenceStart start = sequence_start(static_cast<unsigned char>(bytes[i]));
-        if (start.length == 0 || bytes.size() - i < start.length) return false;
-        for (std::size_t k = 1; k < start.length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            const unsigned char low = k == 1 ? start.low : 0x80;
-            const unsigned char high = k == 1 ? start.high : 0xBF;
-            if (next < low || next > high) return false;
-        }
-        i += start.length;
-    }
-    return true;
-}
 
 std::string whole_file(const char* path) {
     std::string content;
@@ -62,21 +27,6 @@ std::string whole_file(const char* path) {
     }
     ::close(fd);
     return content;
-}
-
-Status write_all_to(int fd, std::string_view text) {
-    ignore_broken_pipe_signal();
-    while (!text.empty()) {
-        ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return Error::last_os_error();
-        }
-        if (written == 0)
-            return Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer");
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
 }
 
 }  // namespace
@@ -117,11 +67,11 @@ bool stdout_is_terminal() {
 }
 
 Status write_stdout(std::string_view text) {
-    return write_all_to(STDOUT_FILENO, text);
+    return write_all_to_descriptor(STDOUT_FILENO, text);
 }
 
 Status write_stderr(std::string_view text) {
-    return write_all_to(STDERR_FILENO, text);
+    return write_all_to_descriptor(STDERR_FILENO, text);
 }
 
 void exit_now(int status) {

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <stdlib.h>
 
+#include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
 #include "platform/wide_text.hpp"
 
@@ -18,17 +19,7 @@ Status write_all_to(DWORD which, std::string_view text) {
     HANDLE handle = GetStdHandle(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return Error::from_os_code(ERROR_INVALID_HANDLE);
-    while (!text.empty()) {
-        const DWORD chunk =
-            text.size() > 0x4000'0000u ? 0x4000'0000u : static_cast<DWORD>(text.size());
-        DWORD written = 0;
-        if (!WriteFile(handle, text.data(), chunk, &written, nullptr))
-            return Error::last_os_error();
-        if (written == 0)
-            return Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer");
-        text.remove_prefix(written);
-    }
-    return {};
+    return write_all_to_descriptor(reinterpret_cast<std::intptr_t>(handle), text);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/descriptor_io.hpp"
 #include "platform/files.hpp"
 #include "platform/wide_text.hpp"
 
@@ -31,20 +32,6 @@ Result<std::filesystem::path> temporary_root() {
     const DWORD length = GetTempPathW(static_cast<DWORD>(std::size(buffer)), buffer);
     if (length == 0 || length > std::size(buffer)) return Error::last_os_error();
     return std::filesystem::path(std::wstring(buffer, length));
-}
-
-Status write_all_to(HANDLE handle, std::string_view text) {
-    while (!text.empty()) {
-        const DWORD chunk =
-            text.size() > 0x4000'0000u ? 0x4000'0000u : static_cast<DWORD>(text.size());
-        DWORD written = 0;
-        if (!WriteFile(handle, text.data(), chunk, &written, nullptr))
-            return Error::last_os_error();
-        if (written == 0)
-            return Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer");
-        text.remove_prefix(written);
-    }
-    return {};
 }
 
 // Others may read, replace or remove the file while it is open, as on POSIX.
@@ -148,7 +135,7 @@ OutputFile::~OutputFile() {
 
 Status OutputFile::write_all(std::string_view text) {
     if (fd_ == -1) return Error::from_os_code(ERROR_INVALID_HANDLE);
-    return write_all_to(reinterpret_cast<HANDLE>(fd_), text);
+    return write_all_to_descriptor(fd_, text);
 }
 
 }  // namespace harness::platform

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/broken_pipe_signal_posix.hpp"
+#include "platform/descriptor_io.hpp"
 #include "platform/process.hpp"
 
 extern char** environ;
@@ -182,20 +183,6 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     return pointers;
 }
 
-Status write_all_to(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return Error::last_os_error();
-        }
-        if (written == 0)
-            return Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer");
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
 std::int32_t exit_code_of(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -213,7 +200,7 @@ PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
 Status PipeWriter::write_all(std::string_view text) {
     ignore_broken_pipe_signal();
     if (handle_ < 0) return Error::from_os_code(EBADF);
-    return write_all_to(static_cast<int>(handle_), text);
+    return write_all_to_descriptor(handle_, text);
 }
 
 void PipeWriter::close() {

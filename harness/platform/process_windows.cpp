@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/child_command_line.hpp"
+#include "platform/descriptor_io.hpp"
 #include "platform/process.hpp"
 #include "platform/wide_text.hpp"
 
@@ -206,20 +207,6 @@ class InheritedHandles {
     bool initialised_ = false;
 };
 
-Status write_all_to(HANDLE handle, std::string_view text) {
-    while (!text.empty()) {
-        const DWORD chunk =
-            text.size() > 0x4000'0000u ? 0x4000'0000u : static_cast<DWORD>(text.size());
-        DWORD written = 0;
-        if (!WriteFile(handle, text.data(), chunk, &written, nullptr))
-            return Error::last_os_error();
-        if (written == 0)
-            return Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer");
-        text.remove_prefix(written);
-    }
-    return {};
-}
-
 // Exit codes are 32-bit words; read as signed, as the child's own exit(-1) gives -1.
 std::int32_t exit_code_of(HANDLE process) {
     DWORD code = 0;
@@ -239,7 +226,7 @@ PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
 
 Status PipeWriter::write_all(std::string_view text) {
     if (handle_ == -1) return Error::from_os_code(ERROR_INVALID_HANDLE);
-    return write_all_to(as_handle(handle_), text);
+    return write_all_to_descriptor(handle_, text);
 }
 
 void PipeWriter::close() {
