@@ -84,6 +84,9 @@ def setUpModule():
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
                        timeout=600)
     wait_for_prefix_to_empty()
+    # The prefix outlives a run: a run that was killed could not remove its sandbox homes.
+    for leftover in temp_entries():
+        shutil.rmtree(leftover, ignore_errors=True)
 
 
 def tearDownModule():
@@ -95,7 +98,8 @@ def temp_entries():
     found = []
     for root, _, _ in os.walk(os.path.join(PREFIX, "drive_c", "users")):
         if os.path.basename(root) == "Temp":
-            found += [entry for entry in os.listdir(root) if entry.startswith("stream_hook_race")]
+            found += [os.path.join(root, entry) for entry in os.listdir(root)
+                      if entry.startswith("stream_hook_race")]
     return found
 
 
