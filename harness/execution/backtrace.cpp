@@ -70,7 +70,8 @@ std::string format_backtrace(const std::vector<BacktraceFrame>& frames, Backtrac
         if (!frame->file.empty())
             text += "             at " + frame->file + ":" + std::to_string(frame->line) + "\n";
     }
-    if (style == BacktraceStyle::short_trace)
+    // Frames without names (return addresses only) cannot be told apart, so none is dropped.
+    if (first != frames.begin() || last != frames.end())
         text +=
             "note: frames of the panic machinery and the runner are left out; set "
             "`HARNESS_BACKTRACE=full` to see them all.\n";

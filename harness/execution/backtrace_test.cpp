@@ -94,6 +94,13 @@ TEST(FormatBacktraceTest, ShortTraceOfAThreadOutsideTheRunnerKeepsItsWholeStack)
               "`HARNESS_BACKTRACE=full` to see them all.\n");
 }
 
+TEST(FormatBacktraceTest, ShortTraceThatDropsNothingHasNoNote) {
+    // Return addresses without names, as some systems give them: nothing can be told apart.
+    const std::vector<BacktraceFrame> stack = {{"", "", 0}, {"", "", 0}};
+    EXPECT_EQ(format_backtrace(stack, BacktraceStyle::short_trace),
+              "stack backtrace:\n   0: <unknown>\n   1: <unknown>\n");
+}
+
 TEST(CaptureBacktraceTest, FindsTheCallingFunction) {
     const std::vector<BacktraceFrame> frames = capture_backtrace();
     ASSERT_FALSE(frames.empty());
