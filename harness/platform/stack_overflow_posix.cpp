@@ -13,13 +13,13 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/overflow_report_text.hpp"
 #include "platform/stack_overflow.hpp"
 #include "platform/thread.hpp"
 
 namespace harness::platform {
 namespace {
 
-constexpr std::size_t kNameBytes = 256;
 constexpr std::size_t kMinAltStackBytes = std::size_t{64} << 10;
 constexpr std::array<int, 2> kFaultSignals = {SIGSEGV, SIGBUS};
 
@@ -29,7 +29,7 @@ struct OverflowInfo {
     bool prepared = false;
     std::uintptr_t guard_low = 0;  // the guard region is [guard_low, guard_high)
     std::uintptr_t guard_high = 0;
-    char name[kNameBytes] = {};
+    char name[kOverflowNameBytes] = {};
     std::size_t name_length = 0;
     std::uint64_t id = 0;
 };
@@ -79,31 +79,11 @@ thread_local AltStack t_alt_stack;
 
 struct sigaction g_previous[kFaultSignals.size()];
 
-void append(char* out, std::size_t& used, std::size_t capacity, std::string_view text) {
-    const std::size_t n = std::min(text.size(), capacity - used);
-    for (std::size_t i = 0; i < n; ++i) out[used + i] = text[i];
-    used += n;
-}
-
-void append_decimal(char* out, std::size_t& used, std::size_t capacity, std::uint64_t value) {
-    char digits[20];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0 && used < capacity) out[used++] = digits[--count];
-}
-
 // Async-signal-safe: only stack buffers and write(2).
 void write_overflow_report() {
-    char text[kNameBytes + 96];
-    std::size_t used = 0;
-    append(text, used, sizeof text, "\nthread '");
-    append(text, used, sizeof text, std::string_view(t_info.name, t_info.name_length));
-    append(text, used, sizeof text, "' (");
-    append_decimal(text, used, sizeof text, t_info.id);
-    append(text, used, sizeof text, ") has overflowed its stack\n");
+    const OverflowReportText report(std::string_view(t_info.name, t_info.name_length), t_info.id);
+    const char* const text = report.data();
+    const std::size_t used = report.size();
     std::size_t written = 0;
     while (written < used) {
         const ssize_t n = write(STDERR_FILENO, text + written, used - written);
@@ -160,7 +140,7 @@ void prepare_thread_for_overflow_reports() {
     t_alt_stack.install();
     record_stack_bounds();
     const std::string_view name = current_thread_name().value_or("<unknown>");
-    t_info.name_length = std::min(name.size(), kNameBytes);
+    t_info.name_length = std::min(name.size(), kOverflowNameBytes);
     name.copy(t_info.name, t_info.name_length);
     t_info.id = current_thread_id();
     t_info.prepared = true;

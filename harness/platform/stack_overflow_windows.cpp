@@ -11,50 +11,30 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/overflow_report_text.hpp"
 #include "platform/stack_overflow.hpp"
 #include "platform/thread.hpp"
 
 namespace harness::platform {
 namespace {
 
-constexpr std::size_t kNameBytes = 256;
 constexpr ULONG kHandlerReserveBytes = 64 * 1024;
 
 // What the handler reads; filled once, by the thread itself, at preparation.
 struct OverflowInfo {
     bool prepared = false;
-    char name[kNameBytes] = {};
+    char name[kOverflowNameBytes] = {};
     std::size_t name_length = 0;
     std::uint64_t id = 0;
 };
 
 thread_local OverflowInfo t_info;
 
-void append(char* out, std::size_t& used, std::size_t capacity, std::string_view text) {
-    const std::size_t n = std::min(text.size(), capacity - used);
-    for (std::size_t i = 0; i < n; ++i) out[used + i] = text[i];
-    used += n;
-}
-
-void append_decimal(char* out, std::size_t& used, std::size_t capacity, std::uint64_t value) {
-    char digits[20];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count > 0 && used < capacity) out[used++] = digits[--count];
-}
-
 // Runs on what is left of the overflowed stack: only stack buffers and WriteFile.
 void write_overflow_report(const OverflowInfo& info) {
-    char text[kNameBytes + 96];
-    std::size_t used = 0;
-    append(text, used, sizeof text, "\nthread '");
-    append(text, used, sizeof text, std::string_view(info.name, info.name_length));
-    append(text, used, sizeof text, "' (");
-    append_decimal(text, used, sizeof text, info.id);
-    append(text, used, sizeof text, ") has overflowed its stack\n");
+    const OverflowReportText report(std::string_view(info.name, info.name_length), info.id);
+    const char* const text = report.data();
+    const std::size_t used = report.size();
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     DWORD written = 0;
     std::size_t done = 0;
@@ -88,7 +68,7 @@ void prepare_thread_for_overflow_reports() {
     ULONG reserve = kHandlerReserveBytes;
     SetThreadStackGuarantee(&reserve);
     const std::string_view name = current_thread_name().value_or("<unknown>");
-    t_info.name_length = std::min(name.size(), kNameBytes);
+    t_info.name_length = std::min(name.size(), kOverflowNameBytes);
     name.copy(t_info.name, t_info.name_length);
     t_info.id = current_thread_id();
     t_info.prepared = true;

@@ -304,8 +304,10 @@ class BacktraceUnderWine(unittest.TestCase):
     def test_frames_are_numbered_return_addresses(self):
         result = run_exe(E2E_PROGRAM, ["fail_panic", "--exact"], {"HARNESS_BACKTRACE": "1"})
         self.assertEqual(result.status, 101, result.err)
-        trace = re.search(r"\nstack backtrace:\n((?:.*\n)*?)note: ", result.out)
+        trace = re.search(r"\nstack backtrace:\n((?: *\d+: .*\n)+)", result.out)
         self.assertIsNotNone(trace, result.out)
+        # Addresses alone cannot be told apart, so nothing is left out and nothing says so.
+        self.assertNotIn("are left out", result.out)
         lines = trace.group(1).splitlines()
         self.assertGreater(len(lines), 0)
         for number, line in enumerate(lines):
