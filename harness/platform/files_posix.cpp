@@ -71,12 +71,6 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
     return content;
 }
 
-Status write_file(const std::filesystem::path& path, std::string_view content) {
-    auto file = OutputFile::create_or_truncate(path);
-    if (!file) return file.error();
-    return file->write_all(content);
-}
-
 Result<OutputFile> OutputFile::create_or_truncate(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return Error::last_os_error();

@@ -8,6 +8,7 @@
 
 #include "platform/descriptor_io.hpp"
 #include "platform/files.hpp"
+#include "platform/utf8_validity.hpp"
 #include "platform/wide_text.hpp"
 
 namespace harness::platform {
@@ -99,16 +100,9 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
         content.append(buffer, count);
     }
     CloseHandle(file);
-    // The system's converter refuses every invalid sequence, surrogates and overlong forms too.
-    if (!to_wide(content))
+    if (!is_valid_utf8(content))
         return Error::with_message(ErrorKind::InvalidData, "stream did not contain valid UTF-8");
     return content;
-}
-
-Status write_file(const std::filesystem::path& path, std::string_view content) {
-    auto file = OutputFile::create_or_truncate(path);
-    if (!file) return file.error();
-    return file->write_all(content);
 }
 
 Result<OutputFile> OutputFile::create_or_truncate(const std::filesystem::path& path) {
