@@ -9,7 +9,6 @@
 #include "platform/descriptor_io.hpp"
 #include "platform/files.hpp"
 #include "platform/utf8_validity.hpp"
-#include "platform/wide_text.hpp"
 
 namespace harness::platform {
 
