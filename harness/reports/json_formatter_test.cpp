@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "reports/report_test_support.hpp"
+
 namespace harness {
 namespace {
+
+using namespace testing_support;
 
 using namespace std::chrono_literals;
 
@@ -26,19 +30,6 @@ std::vector<nlohmann::json> parsed_lines(const std::string& stream) {
         start = end + 1;
     }
     return lines;
-}
-
-TestEntry entry_named(std::string_view name) {
-    TestEntry entry;
-    entry.desc.name = name;
-    return entry;
-}
-
-TestOutcome outcome_of(TestOutcome::Kind kind, std::string message = {}) {
-    TestOutcome outcome;
-    outcome.kind = kind;
-    outcome.message = std::move(message);
-    return outcome;
 }
 
 class JsonFormatterTest : public testing::Test {

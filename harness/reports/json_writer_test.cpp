@@ -5,30 +5,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "reports/report_test_support.hpp"
+
 namespace harness {
 namespace {
+
+using namespace testing_support;
 
 std::string escaped(std::string_view text) {
     std::string out;
     append_json_escaped(out, text);
     return out;
-}
-
-// The bytes with everything outside printable ASCII as \xNN, for readable test names.
-std::string visible(std::string_view bytes) {
-    static constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-    std::string text;
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            text += c;
-        } else {
-            text += "\\x";
-            text += kHexDigits[byte >> 4];
-            text += kHexDigits[byte & 0x0F];
-        }
-    }
-    return text;
 }
 
 struct EscapeCase {

@@ -10,8 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include "reports/report_test_support.hpp"
+
 namespace harness {
 namespace {
+
+using namespace testing_support;
 
 using namespace std::chrono_literals;
 
@@ -110,20 +114,6 @@ std::string suite_start(std::size_t failures, std::size_t tests, std::size_t ski
            std::to_string(skipped) + "\" >";
 }
 
-TestEntry entry_of(std::string_view name, TestKind kind = TestKind::unit) {
-    TestEntry entry;
-    entry.desc.name = name;
-    entry.desc.test_kind = kind;
-    return entry;
-}
-
-TestOutcome outcome_of(TestOutcome::Kind kind, std::string message = {}) {
-    TestOutcome outcome;
-    outcome.kind = kind;
-    outcome.message = std::move(message);
-    return outcome;
-}
-
 class JunitFormatterTest : public testing::Test {
   protected:
     // Finishes the run and returns the whole document, checked by the XML parser.
@@ -142,7 +132,7 @@ class JunitFormatterTest : public testing::Test {
 
 TEST_F(JunitFormatterTest, PassingRunOfTheRaceCheck) {
     const TestEntry entry =
-        entry_of("stream_and_hook_check_deliver_exactly_once", TestKind::integration);
+        entry_named("stream_and_hook_check_deliver_exactly_once", TestKind::integration);
     ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
     ASSERT_TRUE(formatter_.test_start(entry));
     ASSERT_TRUE(formatter_.result(entry, outcome_of(TestOutcome::Kind::ok), std::nullopt,
@@ -162,7 +152,7 @@ TEST_F(JunitFormatterTest, PassingRunOfTheRaceCheck) {
 }
 
 TEST_F(JunitFormatterTest, OnlyRunStartAndRunFinishWrite) {
-    const TestEntry entry = entry_of("t");
+    const TestEntry entry = entry_named("t");
     ASSERT_TRUE(formatter_.run_start(3, 42));
     EXPECT_EQ(output_.text(), kDeclaration);
     ASSERT_TRUE(formatter_.test_start(entry));
@@ -195,7 +185,8 @@ TEST_P(JunitRowTest, WritesTheTestcaseOfTheOutcome) {
     options.show_output = GetParam().show_output;
     JunitFormatter formatter(output_, options);
     ASSERT_TRUE(formatter.run_start(1, std::nullopt));
-    ASSERT_TRUE(formatter.result(entry_of("m::t"), outcome_of(GetParam().kind, GetParam().message),
+    ASSERT_TRUE(formatter.result(entry_named("m::t"),
+                                 outcome_of(GetParam().kind, GetParam().message),
                                  GetParam().exec_time, GetParam().output, tally_));
     tally_.total = 1;
     tally_.failed = outcome_of(GetParam().kind).is_failing() ? 1 : 0;
@@ -253,8 +244,8 @@ TEST_F(JunitFormatterTest, BenchTimeIsTheSumOfItsSamples) {
     outcome.bench.ns_per_iter = {1.5, 2.25, 3.0};
     outcome.bench.median = 2.25;
     ASSERT_TRUE(formatter_.run_start(2, std::nullopt));
-    ASSERT_TRUE(formatter_.result(entry_of("sort::large"), outcome, 5s, "printed", tally_));
-    ASSERT_TRUE(formatter_.result(entry_of("alone"), outcome, std::nullopt, "", tally_));
+    ASSERT_TRUE(formatter_.result(entry_named("sort::large"), outcome, 5s, "printed", tally_));
+    ASSERT_TRUE(formatter_.result(entry_named("alone"), outcome, std::nullopt, "", tally_));
     tally_.total = 2;
     tally_.measured = 2;
     EXPECT_EQ(finish(), std::string(kDeclaration) + suite_start(0, 2, 0) +
@@ -267,11 +258,11 @@ TEST_F(JunitFormatterTest, BenchTimeIsTheSumOfItsSamples) {
 
 TEST_F(JunitFormatterTest, ResultsKeepCompletionOrderAndAreWrittenOnce) {
     ASSERT_TRUE(formatter_.run_start(3, std::nullopt));
-    ASSERT_TRUE(formatter_.result(entry_of("z"), outcome_of(TestOutcome::Kind::ok), std::nullopt,
+    ASSERT_TRUE(formatter_.result(entry_named("z"), outcome_of(TestOutcome::Kind::ok), std::nullopt,
                                   "", tally_));
-    ASSERT_TRUE(formatter_.result(entry_of("skip"), outcome_of(TestOutcome::Kind::ignored),
+    ASSERT_TRUE(formatter_.result(entry_named("skip"), outcome_of(TestOutcome::Kind::ignored),
                                   std::nullopt, "", tally_));
-    ASSERT_TRUE(formatter_.result(entry_of("a"), outcome_of(TestOutcome::Kind::failed),
+    ASSERT_TRUE(formatter_.result(entry_named("a"), outcome_of(TestOutcome::Kind::failed),
                                   std::nullopt, "", tally_));
     tally_.total = 3;
     tally_.passed = 1;
@@ -294,7 +285,7 @@ TEST_F(JunitFormatterTest, ResultsKeepCompletionOrderAndAreWrittenOnce) {
 }
 
 TEST_F(JunitFormatterTest, HostileNamesMessagesAndOutputStayOneWellFormedLine) {
-    const TestEntry entry = entry_of("mod<&>::na\"me\twith\nbreak\x01");
+    const TestEntry entry = entry_named("mod<&>::na\"me\twith\nbreak\x01");
     const std::string message = "left: \"1\"\nright: <2> & 'three'\r\x1B[0m";
     ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
     ASSERT_TRUE(formatter_.result(
@@ -317,7 +308,7 @@ TEST_F(JunitFormatterTest, ParserReadsBackTheMessageWithItsLineBreaks) {
     if (!xmllint_available()) GTEST_SKIP() << "xmllint is not installed";
     const std::string message = "first \"line\"\nsecond <line> & more\tend";
     ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
-    ASSERT_TRUE(formatter_.result(entry_of("t"),
+    ASSERT_TRUE(formatter_.result(entry_named("t"),
                                   outcome_of(TestOutcome::Kind::failed_with_message, message),
                                   std::nullopt, "out\n\nlast ]]> line\n", tally_));
     tally_.total = 1;

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "reports/report_driver.hpp"
+#include "reports/report_test_support.hpp"
 
 namespace harness {
 namespace {
+
+using namespace testing_support;
 
 using namespace std::chrono_literals;
 using Kind = TestOutcome::Kind;
@@ -21,20 +24,6 @@ std::string normalised_times(const std::string& text) {
     static const std::regex test_time(R"(<\d+\.\d{3}s>)");
     return std::regex_replace(std::regex_replace(text, suite_time, "finished in {s}s"), test_time,
                               "<{t}s>");
-}
-
-TestEntry entry_named(std::string_view name, TestKind kind = TestKind::unit) {
-    TestEntry entry;
-    entry.desc.name = name;
-    entry.desc.test_kind = kind;
-    return entry;
-}
-
-TestOutcome outcome_of(Kind kind, std::string message = {}) {
-    TestOutcome outcome;
-    outcome.kind = kind;
-    outcome.message = std::move(message);
-    return outcome;
 }
 
 CompletedTest completed(const TestEntry& entry, Kind kind, std::string output = {},

@@ -4,25 +4,17 @@
 
 #include <string>
 
+#include "reports/report_test_support.hpp"
+
 namespace harness {
 namespace {
+
+using namespace testing_support;
 
 using namespace std::chrono_literals;
 using Kind = TestOutcome::Kind;
 
 constexpr std::string_view kRaceName = "stream_and_hook_check_deliver_exactly_once";
-
-TestEntry entry_named(std::string_view name) {
-    TestEntry entry;
-    entry.desc.name = name;
-    return entry;
-}
-
-TestOutcome outcome_of(Kind kind) {
-    TestOutcome outcome;
-    outcome.kind = kind;
-    return outcome;
-}
 
 // Drives a terse formatter the way the report driver does, keeping its own tally.
 class TerseRun {

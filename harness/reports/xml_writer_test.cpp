@@ -4,27 +4,14 @@
 
 #include <string>
 
+#include "reports/report_test_support.hpp"
+
 namespace harness {
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+using namespace testing_support;
 
-// The bytes with everything outside printable ASCII as \xNN, for readable test names.
-std::string visible(std::string_view bytes) {
-    static constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-    std::string text;
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            text += c;
-        } else {
-            text += "\\x";
-            text += kHexDigits[byte >> 4];
-            text += kHexDigits[byte & 0x0F];
-        }
-    }
-    return text;
-}
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 struct TextCase {
     std::string input;

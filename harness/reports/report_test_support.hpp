@@ -1,0 +1,44 @@
+#pragma once
+// Small builders shared by the report styles' tests: a test entry, an outcome, and bytes made
+// readable in test names. Used only by *_test.cpp files.
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "execution/outcome.hpp"
+
+namespace harness::testing_support {
+
+inline TestEntry entry_named(std::string_view name, TestKind kind = TestKind::unit) {
+    TestEntry entry;
+    entry.desc.name = name;
+    entry.desc.test_kind = kind;
+    return entry;
+}
+
+inline TestOutcome outcome_of(TestOutcome::Kind kind, std::string message = {}) {
+    TestOutcome outcome;
+    outcome.kind = kind;
+    outcome.message = std::move(message);
+    return outcome;
+}
+
+// The bytes with everything outside printable ASCII as \xNN, for readable test names.
+inline std::string visible(std::string_view bytes) {
+    static constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    std::string text;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            text += c;
+        } else {
+            text += "\\x";
+            text += kHexDigits[byte >> 4];
+            text += kHexDigits[byte & 0x0F];
+        }
+    }
+    return text;
+}
+
+}  // namespace harness::testing_support
