@@ -189,14 +189,6 @@ std::int32_t exit_code_of(int status) {
 
 }  // namespace
 
-PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
-}
-
 Status PipeWriter::write_all(std::string_view text) {
     ignore_broken_pipe_signal();
     if (handle_ < 0) return Error::from_os_code(EBADF);
@@ -205,14 +197,6 @@ Status PipeWriter::write_all(std::string_view text) {
 
 void PipeWriter::close() {
     close_descriptor(handle_);
-}
-
-PipeReader& PipeReader::operator=(PipeReader&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
 }
 
 Result<std::size_t> PipeReader::read(std::span<char> buffer) {

@@ -216,14 +216,6 @@ std::int32_t exit_code_of(HANDLE process) {
 
 }  // namespace
 
-PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
-}
-
 Status PipeWriter::write_all(std::string_view text) {
     if (handle_ == -1) return Error::from_os_code(ERROR_INVALID_HANDLE);
     return write_all_to_descriptor(handle_, text);
@@ -231,14 +223,6 @@ Status PipeWriter::write_all(std::string_view text) {
 
 void PipeWriter::close() {
     close_handle(handle_);
-}
-
-PipeReader& PipeReader::operator=(PipeReader&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
 }
 
 // A pipe whose writers have all gone reports a broken pipe: that is its end.
