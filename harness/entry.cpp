@@ -1,14 +1,17 @@
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "execution/fatal_report.hpp"
 #include "execution/runner.hpp"
 #include "harness/main.hpp"
 #include "harness/panic.hpp"
 #include "options/command_line.hpp"
 #include "platform/environment.hpp"
 #include "platform/stack_overflow.hpp"
+#include "reports/fatal_epilogue.hpp"
 #include "reports/formatter_factory.hpp"
 #include "reports/report_driver.hpp"
 #include "selection/listing.hpp"
@@ -44,6 +47,11 @@ bool run(TestList tests, const RunOptions& options) {
     auto formatter = make_run_formatter(options, tests, *output, use_colour, thread_count > 1);
     auto driver = ReportDriver::create(*formatter, options);
     if (!driver) fail_with_io_error(driver.error());
+    (*driver)->keep_fatal_report(std::make_unique<FatalEpilogue>(
+        [&](Output& out) {
+            return make_run_formatter(options, tests, out, false, thread_count > 1);
+        },
+        options.format == OutputFormat::junit));
     if (Status ran = run_tests(options, tests, thread_count, **driver); !ran)
         fail_with_io_error(ran.error());
     Result<bool> success = (*driver)->finish();
@@ -74,6 +82,7 @@ void read_options_and_go(TestList tests) {
 
 void test_main_static(TestList tests) {
     platform::install_stack_overflow_handler();
+    install_fatal_report();
     try {
         read_options_and_go(tests);
     } catch (const PanicUnwind&) {

@@ -1,5 +1,6 @@
 #include "execution/test_thread.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "execution/bench_summary.hpp"
 #include "execution/capture.hpp"
+#include "execution/fatal_report.hpp"
 #include "execution/panic_report.hpp"
 #include "harness/panic.hpp"
 #include "options/number_text.hpp"
@@ -79,6 +81,7 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
     CallOutcome call;
     std::optional<std::chrono::nanoseconds> exec_time;
     {
+        const RegisteredCapture registered(entry.desc.name, *buffer);
         CaptureScope capture(settings.capture, buffer);
         const platform::Instant start = platform::monotonic_now();
         call = call_test_function(entry, bencher);
@@ -94,6 +97,7 @@ CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& setting
     Bencher bencher(Bencher::Mode::measure);
     CallOutcome call;
     {
+        const RegisteredCapture registered(bench.entry.desc.name, *buffer);
         CaptureScope capture(settings.capture, buffer);
         call = call_test_function(bench.entry, bencher);
     }
@@ -113,7 +117,7 @@ std::size_t test_stack_size() {
     static const std::size_t size = [] {
         std::optional<std::string> value = platform::env_var(kMinStackVariable);
         std::optional<std::size_t> parsed = value ? parse_stack_size(*value) : std::nullopt;
-        return parsed.value_or(kDefaultStackSize);
+        return std::max(parsed.value_or(kDefaultStackSize), kSafeMinimumStackSize);
     }();
     return size;
 }

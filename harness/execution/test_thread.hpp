@@ -57,8 +57,12 @@ std::optional<platform::JoinHandle> start_test(const QueuedTest& test, bool forc
                                                const TestSettings& settings,
                                                const std::shared_ptr<ResultChannel>& results);
 
+// Below this a test's own frames and the harness's around them may step over the stack's
+// guard region, and the overflow would go unreported.
+inline constexpr std::size_t kSafeMinimumStackSize = std::size_t{256} << 10;
+
 // The stack size of test threads: HARNESS_MIN_STACK when it holds a decimal number of bytes,
-// else 2 MiB. Read once per process, at the first call.
+// else 2 MiB; never below kSafeMinimumStackSize. Read once per process, at the first call.
 std::size_t test_stack_size();
 // The value of HARNESS_MIN_STACK as a byte count: digits with an optional leading "+".
 std::optional<std::size_t> parse_stack_size(std::string_view text);

@@ -120,6 +120,8 @@ Result<JoinHandle> spawn_thread(ThreadOptions options, std::function<void()> bod
         if (int status = pthread_attr_setstacksize(attributes.get(), *size); status != 0)
             return Error::from_os_code(status);
     }
+    if (int status = pthread_attr_setguardsize(attributes.get(), kStackGuardBytes); status != 0)
+        return Error::from_os_code(status);
     auto state = std::make_shared<JoinHandle::State>();
     state->name = std::move(options.name);
     state->body = std::move(body);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "execution/fatal_report.hpp"
 #include "harness/panic.hpp"
 #include "reports/run_log.hpp"
 
@@ -25,6 +26,17 @@ ReportDriver::ReportDriver(ReportFormatter& formatter, const RunOptions& options
       tally_(std::move(tally)),
       started_(std::chrono::steady_clock::now()) {}
 
+void ReportDriver::keep_fatal_report(std::unique_ptr<FatalEpilogue> epilogue) {
+    fatal_epilogue_ = std::move(epilogue);
+    refresh_fatal_report();
+}
+
+void ReportDriver::refresh_fatal_report() {
+    if (!fatal_epilogue_) return;
+    fatal_epilogue_->publish(tally_, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now() - started_));
+}
+
 Status ReportDriver::filtered_out(std::size_t count) {
     tally_.filtered_out = count;
     return {};
@@ -34,18 +46,28 @@ Status ReportDriver::run_started(std::size_t count, std::optional<std::uint64_t>
     tally_.total = count;
     // Passing tests are the common case; their records are made once, not grown by doubling.
     tally_.successes.reserve(count);
-    return formatter_.run_start(count, shuffle_seed);
+    const ReportWriteSection writing;
+    Status started = formatter_.run_start(count, shuffle_seed);
+    refresh_fatal_report();
+    return started;
 }
 
 Status ReportDriver::test_started(const TestEntry& entry) {
-    return formatter_.test_start(entry);
+    const ReportWriteSection writing;
+    Status started = formatter_.test_start(entry);
+    if (fatal_epilogue_) fatal_epilogue_->started(entry);
+    refresh_fatal_report();
+    return started;
 }
 
 Status ReportDriver::timeout(const TestEntry& entry) {
+    const ReportWriteSection writing;
     return formatter_.timeout_notice(entry);
 }
 
 Status ReportDriver::test_completed(CompletedTest completed) {
+    const ReportWriteSection writing;
+    if (fatal_epilogue_) fatal_epilogue_->completed(completed);
     if (tally_.log_file) {
         if (auto written = tally_.log_file->write_all(run_log_line(completed)); !written) {
             return written;
@@ -85,10 +107,13 @@ Status ReportDriver::test_completed(CompletedTest completed) {
             tally_.time_failures.push_back(std::move(reported));
             break;
     }
+    refresh_fatal_report();
     return {};
 }
 
 Result<bool> ReportDriver::finish() {
+    const ReportWriteSection writing;
+    fatal_epilogue_.reset();
     tally_.suite_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now() - started_);
     if (!options_.fail_fast && tally_.current_test_count() != tally_.total) {

@@ -1,0 +1,63 @@
+// Tests that end the process under the harness: faults, aborts, signals and exits. The test
+// named by MISBEHAVIOUR misbehaves; the others pass, and `waits_for_the_misbehaving_test`
+// is still running when it does.
+#include <harness/harness.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> g_waiter_started{false};
+
+std::string_view misbehaviour() {
+    const char* chosen = std::getenv("MISBEHAVIOUR");
+    return chosen == nullptr ? "" : chosen;
+}
+
+// Keeps the compiler from proving the fault away.
+volatile int g_zero = 0;
+int* volatile g_null = nullptr;
+
+[[noreturn]] void misbehave(std::string_view how) {
+    if (how == "null-dereference") *g_null = 1;
+    if (how == "abort") std::abort();
+    if (how == "divide-by-zero") std::cout << 1 / g_zero;
+    if (how == "illegal-instruction") __builtin_trap();
+    if (how == "raise-segv") std::raise(SIGSEGV);
+    if (how == "raise-bus") std::raise(SIGBUS);
+    if (how == "exit") std::exit(0);
+    if (how == "quick-exit") std::quick_exit(0);
+    std::cout << "went on after " << how << std::endl;
+    std::_Exit(3);
+}
+
+}  // namespace
+
+HARNESS_TEST(a_passes_first) {
+    std::cout << "a passing test's output\n";
+}
+
+HARNESS_TEST(misbehaves) {
+    std::cout << "output before it misbehaves\n" << std::flush;
+    // With several threads the waiter runs meanwhile, so the report must name it too.
+    if (std::getenv("WAIT_FOR_WAITER") != nullptr)
+        while (!g_waiter_started.load()) std::this_thread::yield();
+    misbehave(misbehaviour());
+}
+
+HARNESS_TEST(misbehaves_under_should_panic, .should_panic = harness::should_panic()) {
+    misbehave(misbehaviour());
+}
+
+HARNESS_TEST(waits_for_the_misbehaving_test) {
+    std::cout << "the waiter's output\n" << std::flush;
+    g_waiter_started = true;
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+}
+
+HARNESS_MAIN()
