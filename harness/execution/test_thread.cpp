@@ -4,6 +4,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -54,6 +55,25 @@ class CaptureScope {
     bool active_;
     SharedOutputBuffer previous_;
 };
+
+// The result of a test whose thread failed around the test's own call. Made before the test
+// runs, so that delivering it needs no memory for the test's record.
+CompletedTest harness_failure(const QueuedTest& test) {
+    return {test.id,
+            test.entry,
+            TestOutcome{TestOutcome::Kind::failed_with_message, std::string(kHarnessFailure), {}},
+            std::nullopt,
+            {}};
+}
+
+void deliver_harness_failure(ResultChannel& results, CompletedTest failure, const char* what) {
+    try {
+        failure.outcome.message += std::string(": ") + what;
+    } catch (const std::bad_alloc&) {
+        // The reason without the detail, then.
+    }
+    results.send(std::move(failure));
+}
 
 }  // namespace
 
@@ -129,8 +149,14 @@ std::optional<platform::JoinHandle> start_test(const QueuedTest& test, bool forc
         results->send(ignored_test(test));
         return std::nullopt;
     }
-    auto body = [test, settings, results] {
-        results->send(run_test(test.id, test.entry, settings));
+    auto body = [test, settings, results, failure = harness_failure(test)]() mutable {
+        try {
+            results->send(run_test(test.id, test.entry, settings));
+        } catch (const std::exception& error) {
+            deliver_harness_failure(*results, std::move(failure), error.what());
+        } catch (const PanicUnwind& unwind) {
+            deliver_harness_failure(*results, std::move(failure), unwind.message().c_str());
+        }
     };
     auto handle = platform::spawn_thread(
         {.name = std::string(test.entry.desc.name), .stack_size = test_stack_size()}, body);

@@ -49,9 +49,14 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
 // samples, or failed when it panicked or returned a failure text; no execution time.
 CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& settings);
 
+// The reason of a test's failure when its thread failed outside the test's own call (no memory
+// to copy its output, say); followed by ": " and what went wrong.
+inline constexpr std::string_view kHarnessFailure = "the harness failed around the test";
+
 // Starts the test and returns its thread's handle; none when no thread was made: the test was
 // ignored (`force_ignore` or its descriptor) or the system had no thread to spare and the test
-// ran here to its end. Its completed test is on `results` (at once in those two cases). Panics
+// ran here to its end. Its completed test is on `results` (at once in those two cases), also
+// when the thread fails around the test's call: then failed with kHarnessFailure. Panics
 // when the system refuses the thread for any other reason.
 std::optional<platform::JoinHandle> start_test(const QueuedTest& test, bool force_ignore,
                                                const TestSettings& settings,
