@@ -63,7 +63,9 @@ void read_options_and_go(TestList tests) {
     const std::vector<std::string> args = platform::argument_vector();
     CommandLineOutcome outcome = read_command_line(args, platform::env_var);
     if (const auto* help = std::get_if<HelpRequested>(&outcome)) {
-        (void)platform::write_stdout(help->usage_text);
+        if (Status written = platform::write_stdout(help->usage_text); !written)
+            fail_with("error: io error when writing the usage text: " +
+                      written.error().debug_form() + "\n");
         return;
     }
     if (const auto* error = std::get_if<CommandLineError>(&outcome))
