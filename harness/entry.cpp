@@ -43,6 +43,11 @@ bool run(TestList tests, const RunOptions& options) {
     const std::size_t thread_count =
         effective_thread_count(options, platform::env_var, platform::logical_processors());
     const bool use_colour = colour_wanted(options, platform::stdout_is_terminal());
+    // A document on standard output stays whole whatever else writes there during the run.
+    const bool document =
+        options.format == OutputFormat::json || options.format == OutputFormat::junit;
+    if (document && !options.no_capture)
+        if (Status kept = platform::keep_stdout_private(); !kept) fail_with_io_error(kept.error());
     auto output = make_stdout_output();
     auto formatter = make_run_formatter(options, tests, *output, use_colour, thread_count > 1);
     auto driver = ReportDriver::create(*formatter, options);

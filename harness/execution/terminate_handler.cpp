@@ -38,7 +38,7 @@ bool terminating_because_of_panic() {
         if (SharedOutputBuffer capture = current_capture()) {
             set_current_capture(nullptr);
             if (!capture->is_poisoned())
-                static_cast<void>(platform::write_stdout(copy_capture(*capture)));
+                static_cast<void>(platform::write_shared_stdout(copy_capture(*capture)));
             if (panic) static_cast<void>(platform::write_stderr(last_panic_report()));
         }
         if (!panic && g_previous_handler) g_previous_handler();

@@ -4,8 +4,12 @@
 #include <windows.h>
 
 // After windows.h, whose declarations it uses.
+#include <io.h>
 #include <shellapi.h>
 #include <stdlib.h>
+
+#include <atomic>
+#include <cstdio>
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
@@ -15,8 +19,17 @@ namespace harness::platform {
 
 namespace {
 
+// Standard output as write_stdout sees it: a private copy once kept, else null.
+std::atomic<HANDLE> g_private_stdout{nullptr};
+
+HANDLE handle_of(DWORD which) {
+    if (HANDLE copy = g_private_stdout.load(); which == STD_OUTPUT_HANDLE && copy != nullptr)
+        return copy;
+    return GetStdHandle(which);
+}
+
 Status write_all_to(DWORD which, std::string_view text) {
-    HANDLE handle = GetStdHandle(which);
+    HANDLE handle = handle_of(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return Error::from_os_code(ERROR_INVALID_HANDLE);
     return write_all_to_descriptor(reinterpret_cast<std::intptr_t>(handle), text);
@@ -91,6 +104,42 @@ Status write_stdout(std::string_view text) {
 
 Status write_stderr(std::string_view text) {
     return write_all_to(STD_ERROR_HANDLE, text);
+}
+
+Status write_shared_stdout(std::string_view text) {
+    HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return Error::from_os_code(ERROR_INVALID_HANDLE);
+    return write_all_to_descriptor(reinterpret_cast<std::intptr_t>(handle), text);
+}
+
+Status keep_stdout_private() {
+    std::fflush(stdout);
+    HANDLE process = GetCurrentProcess();
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(process, GetStdHandle(STD_OUTPUT_HANDLE), process, &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        return Error::last_os_error();
+    if (!SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE))) {
+        Error error = Error::last_os_error();
+        CloseHandle(copy);
+        return error;
+    }
+    // The C runtime's descriptor 1 follows, for printf and the like.
+    _dup2(_fileno(stderr), _fileno(stdout));
+    g_private_stdout.store(copy);
+    return {};
+}
+
+void write_signal_safe(StandardStream stream, const char* data, std::size_t size) {
+    HANDLE handle =
+        handle_of(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD written = 0;
+    std::size_t done = 0;
+    while (done < size &&
+           WriteFile(handle, data + done, static_cast<DWORD>(size - done), &written, nullptr) &&
+           written > 0)
+        done += written;
 }
 
 void exit_now(int status) {

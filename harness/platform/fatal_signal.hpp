@@ -8,7 +8,8 @@
 // raise, sigqueue) is never taken for an overflow.
 //
 //   platform::set_fatal_reporter(&write_report);   // write_report must be signal-safe
-//   platform::write_signal_safe(StandardStream::error, text.data(), text.size());
+//   platform::write_signal_safe(StandardStream::error, text.data(), text.size());  //
+//   environment.hpp
 
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +29,6 @@ using FatalReporter = void (*)(const FatalEvent& event);
 
 // Sets the reporter for the rest of the process; null takes it away.
 void set_fatal_reporter(FatalReporter reporter);
-
-enum class StandardStream { output, error };
-
-// Writes the bytes with plain system calls, retrying partial writes: safe in a signal handler.
-// Bytes at an address that cannot be read are not written; failures are ignored.
-void write_signal_safe(StandardStream stream, const char* data, std::size_t size);
 
 // Marks the calling thread as the one that writes the fatal report: true for the first caller.
 // A second call from the same thread (a fault inside the report) is false, so the caller ends

@@ -7,8 +7,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -17,6 +15,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/environment.hpp"
 #include "platform/fatal_signal.hpp"
 #include "platform/overflow_report_text.hpp"
 #include "platform/stack_overflow.hpp"
@@ -199,17 +198,6 @@ void prepare_thread_for_overflow_reports() {
 
 void set_fatal_reporter(FatalReporter reporter) {
     g_reporter.store(reporter);
-}
-
-void write_signal_safe(StandardStream stream, const char* data, std::size_t size) {
-    const int descriptor = stream == StandardStream::output ? STDOUT_FILENO : STDERR_FILENO;
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(descriptor, data + written, size - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        written += static_cast<std::size_t>(n);
-    }
 }
 
 bool enter_fatal_report() {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/environment.hpp"
 #include "platform/overflow_report_text.hpp"
 #include "platform/stack_overflow.hpp"
 #include "platform/thread.hpp"
@@ -33,15 +34,7 @@ thread_local OverflowInfo t_info;
 // Runs on what is left of the overflowed stack: only stack buffers and WriteFile.
 void write_overflow_report(const OverflowInfo& info) {
     const OverflowReportText report(std::string_view(info.name, info.name_length), info.id);
-    const char* const text = report.data();
-    const std::size_t used = report.size();
-    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD written = 0;
-    std::size_t done = 0;
-    while (done < used &&
-           WriteFile(err, text + done, static_cast<DWORD>(used - done), &written, nullptr) &&
-           written > 0)
-        done += written;
+    write_signal_safe(StandardStream::error, report.data(), report.size());
 }
 
 // After the report the process ends at once with the exception's code, as the system ends it
