@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/descriptor_io.hpp"
 #include "platform/files.hpp"
@@ -53,9 +54,10 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Error::last_os_error();
     std::string content;
-    char buffer[64 * 1024];
+    // On the heap: a test thread's stack may be small.
+    std::vector<char> buffer(64 * 1024);
     while (true) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        ssize_t count = ::read(fd, buffer.data(), buffer.size());
         if (count < 0) {
             if (errno == EINTR) continue;
             Error error = Error::last_os_error();
@@ -63,7 +65,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
             return error;
         }
         if (count == 0) break;
-        content.append(buffer, static_cast<std::size_t>(count));
+        content.append(buffer.data(), static_cast<std::size_t>(count));
     }
     ::close(fd);
     if (!is_valid_utf8(content))

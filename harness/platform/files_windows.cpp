@@ -5,6 +5,7 @@
 #include <random>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/descriptor_io.hpp"
 #include "platform/files.hpp"
@@ -87,16 +88,17 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Error::last_os_error();
     std::string content;
-    char buffer[64 * 1024];
+    // On the heap: a test thread's stack may be small.
+    std::vector<char> buffer(64 * 1024);
     while (true) {
         DWORD count = 0;
-        if (!ReadFile(file, buffer, sizeof buffer, &count, nullptr)) {
+        if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr)) {
             Error error = Error::last_os_error();
             CloseHandle(file);
             return error;
         }
         if (count == 0) break;
-        content.append(buffer, count);
+        content.append(buffer.data(), count);
     }
     CloseHandle(file);
     if (!is_valid_utf8(content))

@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "platform/broken_pipe_signal_posix.hpp"
 #include "platform/descriptor_io.hpp"
@@ -286,7 +287,7 @@ Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeRea
     DrainedOutput output;
     std::array<std::optional<PipeReader>*, 2> readers{&out, &err};
     std::array<std::string*, 2> sinks{&output.out, &output.err};
-    std::array<char, 64 * 1024> buffer;
+    std::vector<char> buffer(64 * 1024);  // on the heap: a test thread's stack may be small
     while (true) {
         std::array<pollfd, 2> watched{};
         std::array<std::size_t, 2> which{};

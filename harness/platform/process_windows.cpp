@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/child_command_line.hpp"
 #include "platform/descriptor_io.hpp"
@@ -337,7 +338,7 @@ Result<Child> spawn(const Command& command) {
 Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeReader> err) {
     auto read_all = [](std::optional<PipeReader>& reader, std::string& sink) -> Status {
         if (!reader) return {};
-        std::array<char, 64 * 1024> buffer;
+        std::vector<char> buffer(64 * 1024);  // on the heap: a test thread's stack may be small
         while (true) {
             auto got = reader->read(buffer);
             if (!got) return got.error();
