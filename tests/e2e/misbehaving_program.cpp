@@ -42,7 +42,9 @@ void misbehave(std::string_view how) {
     if (how == "divide-by-zero") g_one = g_one / g_zero;
     if (how == "illegal-instruction") __builtin_trap();
     if (how == "raise-segv") std::raise(SIGSEGV);
+#ifdef SIGBUS
     if (how == "raise-bus") std::raise(SIGBUS);
+#endif
     if (how == "exit") std::exit(0);
     if (how == "quick-exit") std::quick_exit(0);
     std::cout << "went on after " << how << std::endl;

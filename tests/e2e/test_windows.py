@@ -15,9 +15,11 @@ import time
 import unittest
 
 from e2e_support import E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE, normalise
+from test_fatal_ends import FORMATS, ReportChecks, running_tests
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
 OVERFLOW_PROGRAM = os.environ.get("OVERFLOW_PROGRAM", "")
+MISBEHAVING_PROGRAM = os.environ.get("MISBEHAVING_PROGRAM", "")
 # A process the system ended for a stack overflow exits with the exception's code; Wine gives
 # its host process the low byte of it.
 STACK_OVERFLOW_STATUS = 0xC00000FD & 0xFF
@@ -331,6 +333,30 @@ class StackOverflowUnderWine(unittest.TestCase):
         default = run_exe(E2E_PROGRAM, ["stack_hungry", "--exact"])
         self.assertEqual(default.status, STACK_OVERFLOW_STATUS, default.out)
         self.assertRegex(default.err, r"^\nthread 'stack_hungry' \(\d+\) has overflowed its stack\n$")
+
+
+class FatalEndsUnderWine(ReportChecks):
+    """An access violation and abort() among running tests: the report is whole in every
+    format and the process ends as the system ends it (Wine gives the low byte of the code)."""
+
+    def test_access_violation_and_abort_in_every_format(self):
+        cases = (("null-dereference", 0xC0000005 & 0xFF, "EXCEPTION_ACCESS_VIOLATION"),
+                 ("abort", 3, "SIGABRT"))
+        names = ["a_passes_first", "misbehaves", "waits_for_the_misbehaving_test"]
+        for misbehaviour, status, name in cases:
+            for fmt in FORMATS:
+                with self.subTest(misbehaviour=misbehaviour, fmt=fmt):
+                    result = run_exe(MISBEHAVING_PROGRAM,
+                                     [*UNSTABLE, "--format", fmt, "--test-threads", "3",
+                                      "--exact", *names],
+                                     {**GATE, "MISBEHAVIOUR": misbehaviour,
+                                      "WAIT_FOR_WAITER": "1"})
+                    self.assertEqual(result.status, status, result.out + result.err)
+                    reason = f"fatal signal {name}"
+                    self.check_standard_error(result.err, reason, names[1:])
+                    running = running_tests(result.err)
+                    self.check_report(fmt, result.out, reason, failed=running,
+                                      passed=[n for n in names if n not in running])
 
 
 class ColourUnderWine(unittest.TestCase):
