@@ -30,7 +30,7 @@ constexpr int kExitStatus = 101;
 constexpr std::size_t kCaptureSlots = 1024;
 constexpr std::chrono::seconds kWriteSectionWait{2};
 
-// What a fatal end writes; published whole, never changed afterwards and never freed.
+// What a fatal end writes; published whole and never changed afterwards.
 struct Published {
     std::string running_tests;
     std::vector<std::string_view> epilogue_pieces;  // the reason goes between two pieces
@@ -102,6 +102,13 @@ void on_exit() {
     platform::exit_now(kExitStatus);
 }
 
+// A report sets g_reporting before it reads g_published, and the publisher exchanges
+// g_published before it reads g_reporting; both in sequential order, so a report either reads
+// the new texts or is seen here, and then the old ones are kept for it.
+void retire(const Published* old) {
+    if (!g_reporting.load()) delete old;
+}
+
 }  // namespace
 
 void install_fatal_report() {
@@ -122,12 +129,11 @@ void publish_fatal_report(FatalReportTexts texts) {
         rest.remove_prefix(slot + kFatalReasonSlot.size());
     }
     published->epilogue_pieces.push_back(rest);
-    // The one before may be in a report's hands: it is kept, like every published one.
-    g_published.store(published);
+    retire(g_published.exchange(published));
 }
 
 void withdraw_fatal_report() {
-    g_published.store(nullptr);
+    retire(g_published.exchange(nullptr));
 }
 
 ReportWriteSection::ReportWriteSection() {
