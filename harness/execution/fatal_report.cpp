@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -115,8 +114,7 @@ void install_fatal_report() {
     static std::once_flag once;
     std::call_once(once, [] {
         platform::set_fatal_reporter(on_fatal_signal);
-        std::atexit(on_exit);
-        std::at_quick_exit(on_exit);
+        platform::call_at_exit(on_exit);
     });
 }
 

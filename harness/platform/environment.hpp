@@ -41,6 +41,10 @@ enum class StandardStream { output, error };
 // output is its private copy, once kept.
 void write_signal_safe(StandardStream stream, const char* data, std::size_t size);
 
+// Calls `handler` when the process ends by exit, and by quick_exit where the system's C library
+// has it (not on Windows).
+void call_at_exit(void (*handler)());
+
 // Ends the process at once with `status`, without running destructors of static objects
 // (threads abandoned by fail-fast may still be running).
 [[noreturn]] void exit_now(int status);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
@@ -106,6 +107,11 @@ void write_signal_safe(StandardStream stream, const char* data, std::size_t size
 
 Status write_stderr(std::string_view text) {
     return write_all_to_descriptor(STDERR_FILENO, text);
+}
+
+void call_at_exit(void (*handler)()) {
+    std::atexit(handler);
+    std::at_quick_exit(handler);
 }
 
 void exit_now(int status) {

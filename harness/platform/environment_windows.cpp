@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
@@ -140,6 +141,10 @@ void write_signal_safe(StandardStream stream, const char* data, std::size_t size
            WriteFile(handle, data + done, static_cast<DWORD>(size - done), &written, nullptr) &&
            written > 0)
         done += written;
+}
+
+void call_at_exit(void (*handler)()) {
+    std::atexit(handler);
 }
 
 void exit_now(int status) {

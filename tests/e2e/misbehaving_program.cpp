@@ -46,7 +46,9 @@ void misbehave(std::string_view how) {
     if (how == "raise-bus") std::raise(SIGBUS);
 #endif
     if (how == "exit") std::exit(0);
+#ifndef _WIN32  // the Windows C library has no quick_exit
     if (how == "quick-exit") std::quick_exit(0);
+#endif
     std::cout << "went on after " << how << std::endl;
     std::_Exit(3);
 }
