@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 
 namespace harness {
 

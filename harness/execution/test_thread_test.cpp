@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 #include "platform/environment.hpp"
 
 #include <gtest/gtest.h>

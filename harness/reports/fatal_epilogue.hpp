@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "execution/outcome.hpp"
+#include "core/outcome.hpp"
 #include "reports/formatter.hpp"
 #include "reports/output.hpp"
 #include "reports/run_tally.hpp"
