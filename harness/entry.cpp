@@ -56,7 +56,7 @@ bool run(TestList tests, const RunOptions& options) {
         [&](Output& out) {
             return make_run_formatter(options, tests, out, false, thread_count > 1);
         },
-        options.format == OutputFormat::junit));
+        options));
     if (Status ran = run_tests(options, tests, thread_count, **driver); !ran)
         fail_with_io_error(ran.error());
     Result<bool> success = (*driver)->finish();

@@ -23,6 +23,11 @@ struct CaptureRecord {
     const std::string* text;
 };
 
+struct HistoryNode {
+    std::string text;
+    std::atomic<HistoryNode*> next{nullptr};
+};
+
 namespace {
 
 constexpr int kExitStatus = 101;
@@ -32,6 +37,9 @@ constexpr std::chrono::seconds kWriteSectionWait{2};
 // What a fatal end writes; published whole and never changed afterwards.
 struct Published {
     std::string running_tests;
+    std::string head;
+    const HistoryNode* history = nullptr;  // the first of `history_count`
+    std::size_t history_count = 0;
     std::vector<std::string_view> epilogue_pieces;  // the reason goes between two pieces
     std::string epilogue;
 };
@@ -119,7 +127,12 @@ void install_fatal_report() {
 }
 
 void publish_fatal_report(FatalReportTexts texts) {
-    auto* published = new Published{std::move(texts.running_tests), {}, std::move(texts.epilogue)};
+    auto* published = new Published{std::move(texts.running_tests),
+                                    std::move(texts.head),
+                                    texts.history != nullptr ? texts.history->first() : nullptr,
+                                    texts.history != nullptr ? texts.history_count : 0,
+                                    {},
+                                    std::move(texts.epilogue)};
     std::string_view rest = published->epilogue;
     for (std::size_t slot = rest.find(kFatalReasonSlot); slot != std::string_view::npos;
          slot = rest.find(kFatalReasonSlot)) {
@@ -132,6 +145,25 @@ void publish_fatal_report(FatalReportTexts texts) {
 
 void withdraw_fatal_report() {
     retire(g_published.exchange(nullptr));
+}
+
+ReportHistory::~ReportHistory() {
+    if (g_reporting.load()) return;
+    for (HistoryNode* node = first_; node != nullptr;) {
+        HistoryNode* next = node->next.load();
+        delete node;
+        node = next;
+    }
+}
+
+void ReportHistory::append(std::string text) {
+    auto* node = new HistoryNode{std::move(text)};
+    if (last_ == nullptr)
+        first_ = node;
+    else
+        last_->next.store(node);
+    last_ = node;
+    ++size_;
 }
 
 ReportWriteSection::ReportWriteSection() {
@@ -189,6 +221,12 @@ void write_fatal_report(std::string_view reason, std::string_view thread_name,
     write_error("; tests running:\n");
     write_error(published->running_tests);
     write_captures();
+    write_output(published->head);
+    const HistoryNode* node = published->history;
+    for (std::size_t i = 0; i < published->history_count && node != nullptr; ++i) {
+        write_output(node->text);
+        node = node->next.load();
+    }
     const std::vector<std::string_view>& pieces = published->epilogue_pieces;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i > 0) write_output(reason);

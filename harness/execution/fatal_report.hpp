@@ -10,9 +10,9 @@
 //   withdraw_fatal_report();                         // the run is over: exits are normal again
 //
 // On standard error it names the thread that ended the run and every running test, then
-// writes each running test's captured output; on standard output the epilogue, with the
-// reason in each of its kFatalReasonSlot places. An exit ends the process with status 101,
-// a signal with the signal's own status.
+// writes each running test's captured output; on standard output what the chosen format still
+// has to write, with the reason in each of its kFatalReasonSlot places. An exit ends the process
+// with status 101, a signal with the signal's own status.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +26,37 @@ namespace harness {
 // Stands for the reason ("fatal signal SIGSEGV", "process exit") in a published epilogue.
 inline constexpr std::string_view kFatalReasonSlot = "[[harness fatal reason]]";
 
+struct HistoryNode;
+
+// Texts shared by every publication of one run (a style that writes its results only at the
+// end keeps them here): appended, never changed, so that a report can read the first ones while
+// more are added, and no publication copies them.
+class ReportHistory {
+  public:
+    ReportHistory() = default;
+    // Frees the texts, unless a report that may read them is being written.
+    ~ReportHistory();
+    ReportHistory(const ReportHistory&) = delete;
+    ReportHistory& operator=(const ReportHistory&) = delete;
+
+    void append(std::string text);
+    std::size_t size() const { return size_; }
+    const HistoryNode* first() const { return first_; }
+
+  private:
+    HistoryNode* first_ = nullptr;
+    HistoryNode* last_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 struct FatalReportTexts {
     std::string running_tests;  // one line per running test: "    {name}\n"
-    std::string epilogue;       // the rest of the chosen format, with reason slots
+    // Standard output gets, in order: the head, the history's first `history_count` texts
+    // (none without a history), the epilogue with the reason in its slots.
+    std::string head;
+    const ReportHistory* history = nullptr;
+    std::size_t history_count = 0;
+    std::string epilogue;
 };
 
 // The reason a fatal report gives for an exit during the run.

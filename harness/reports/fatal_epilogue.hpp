@@ -1,19 +1,24 @@
 #pragma once
 // Keeps the fatal report (execution/fatal_report.hpp) up to date with the run: after every
-// event it renders, with a fresh formatter of the run's style, what that style still has to
-// write if the run ended now: each running test as failed with the reason, then the run's end.
+// event it publishes what the run's style still has to write if the run ended now: each
+// running test as failed with the reason, then the run's end. A style that writes as it goes
+// gets it from a fresh formatter; JUnit, which writes everything at the end, from the
+// document's pieces, each completed test's testcase made once and shared by every publication.
 //
 //   FatalEpilogue epilogue([&](Output& out) { return make_run_formatter(..., out, ...); },
-//                          options.format == OutputFormat::junit);
+//                          options);
 //   epilogue.started(entry);    epilogue.publish(tally, elapsed);
 //   epilogue.completed(done);   epilogue.publish(tally, elapsed);
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/outcome.hpp"
+#include "execution/fatal_report.hpp"
+#include "options/run_options.hpp"
 #include "reports/formatter.hpp"
 #include "reports/output.hpp"
 #include "reports/run_tally.hpp"
@@ -24,9 +29,8 @@ class FatalEpilogue {
   public:
     using FormatterMaker = std::function<std::unique_ptr<ReportFormatter>(Output&)>;
 
-    // `holds_results`: the style writes its results only at the run's end (JUnit), so every
-    // completed test is kept and given to the fresh formatter again.
-    FatalEpilogue(FormatterMaker make_formatter, bool holds_results);
+    // `options` must outlive the epilogue.
+    FatalEpilogue(FormatterMaker make_formatter, const RunOptions& options);
     // Withdraws the report: the run is over.
     ~FatalEpilogue();
     FatalEpilogue(const FatalEpilogue&) = delete;
@@ -38,10 +42,14 @@ class FatalEpilogue {
     void publish(RunTally& tally, std::chrono::nanoseconds elapsed);
 
   private:
+    // The end of the report with the running tests failed; `tally` already counts them.
+    std::string streamed_end(const RunTally& tally) const;
+    std::string junit_end() const;
+
     FormatterMaker make_formatter_;
-    bool holds_results_;
-    std::vector<CompletedTest> history_;  // only when the style holds its results
-    std::vector<TestEntry> running_;      // in start order
+    const RunOptions& options_;
+    ReportHistory junit_testcases_;   // JUnit only: every completed test's element
+    std::vector<TestEntry> running_;  // in start order
 };
 
 }  // namespace harness

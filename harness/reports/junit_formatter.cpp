@@ -110,27 +110,29 @@ Status JunitFormatter::result(const TestEntry& entry, const TestOutcome& outcome
     return {};
 }
 
-std::string JunitFormatter::testcase(const StoredResult& stored) const {
-    const JunitCaseName case_name = junit_case_name(stored.desc);
-    const double seconds = duration_seconds(stored.exec_time);
-    switch (stored.outcome.kind) {
+std::string junit_testcase(const TestDescriptor& desc, const TestOutcome& outcome,
+                           std::chrono::nanoseconds exec_time, std::string_view output,
+                           bool show_output) {
+    const JunitCaseName case_name = junit_case_name(desc);
+    const double seconds = duration_seconds(exec_time);
+    switch (outcome.kind) {
         case TestOutcome::Kind::ok:
-            if (options_.show_output && !stored.output.empty()) {
-                return testcase_start(case_name, "", seconds) + ">" + system_out(stored.output) +
+            if (show_output && !output.empty()) {
+                return testcase_start(case_name, "", seconds) + ">" + system_out(output) +
                        "</testcase>";
             }
             return testcase_start(case_name, "", seconds) + "/>";
         case TestOutcome::Kind::failed:
         case TestOutcome::Kind::failed_with_message: {
             std::string element = testcase_start(case_name, "", seconds) + ">";
-            if (stored.outcome.kind == TestOutcome::Kind::failed) {
+            if (outcome.kind == TestOutcome::Kind::failed) {
                 element += "<failure type=\"assert\"/>";
             } else {
-                element += "<failure message=\"" + xml_attribute_value(stored.outcome.message) +
+                element += "<failure message=\"" + xml_attribute_value(outcome.message) +
                            "\" type=\"assert\"/>";
             }
-            if (!stored.output.empty()) {
-                element += system_out(stored.output);
+            if (!output.empty()) {
+                element += system_out(output);
             }
             return element + "</testcase>";
         }
@@ -138,25 +140,28 @@ std::string JunitFormatter::testcase(const StoredResult& stored) const {
             return testcase_start(case_name, "", seconds) +
                    "><failure type=\"timeout\"/></testcase>";
         case TestOutcome::Kind::bench:
-            return testcase_start(case_name, "benchmark::", samples_sum(stored.outcome.bench)) +
-                   " />";
+            return testcase_start(case_name, "benchmark::", samples_sum(outcome.bench)) + " />";
         case TestOutcome::Kind::ignored:
             break;
     }
     return {};
 }
 
+std::string junit_suite_open(const RunTally& tally) {
+    return "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\""
+           " failures=\"" +
+           std::to_string(tally.failed) + "\" tests=\"" + std::to_string(tally.total) +
+           "\" skipped=\"" + std::to_string(tally.ignored) + "\" >";
+}
+
 Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
     const std::vector<StoredResult> results = std::exchange(results_, {});
-    std::string body =
-        "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\"";
-    body += " failures=\"" + std::to_string(tally.failed) + "\"";
-    body += " tests=\"" + std::to_string(tally.total) + "\"";
-    body += " skipped=\"" + std::to_string(tally.ignored) + "\" >";
+    std::string body = junit_suite_open(tally);
     for (const StoredResult& stored : results) {
-        body += testcase(stored);
+        body += junit_testcase(stored.desc, stored.outcome, stored.exec_time, stored.output,
+                               options_.show_output);
     }
-    body += "<system-out/><system-err/></testsuite></testsuites>\n";
+    body += kJunitSuiteClose;
     if (Status written = output_.write(body); !written) {
         return written.error();
     }

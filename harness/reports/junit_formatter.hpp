@@ -41,6 +41,16 @@ struct JunitCaseName {
 // - integration: "integration" and the whole name; unknown: "unknown" and the whole name.
 JunitCaseName junit_case_name(const TestDescriptor& desc);
 
+// The document's pieces after the XML declaration, for writers that put it together themselves:
+// the suites' opening with the tally's counts, one testcase element per result (empty for an
+// ignored test), the closing.
+std::string junit_suite_open(const RunTally& tally);
+std::string junit_testcase(const TestDescriptor& desc, const TestOutcome& outcome,
+                           std::chrono::nanoseconds exec_time, std::string_view output,
+                           bool show_output);
+inline constexpr std::string_view kJunitSuiteClose =
+    "<system-out/><system-err/></testsuite></testsuites>\n";
+
 class JunitFormatter final : public ReportFormatter {
   public:
     // `output` and `options` must outlive the formatter.
@@ -66,9 +76,6 @@ class JunitFormatter final : public ReportFormatter {
         std::chrono::nanoseconds exec_time;  // zero when the result carried none
         std::string output;
     };
-
-    // The testcase element of one result; empty for an ignored test.
-    std::string testcase(const StoredResult& stored) const;
 
     Output& output_;
     const RunOptions& options_;
