@@ -358,6 +358,18 @@ class FatalEndsUnderWine(ReportChecks):
                     self.check_report(fmt, result.out, reason, failed=running,
                                       passed=[n for n in names if n not in running])
 
+    def test_output_past_the_capture_leaves_the_document_whole(self):
+        for fmt in ("json", "junit"):
+            with self.subTest(fmt=fmt):
+                result = run_exe(MISBEHAVING_PROGRAM,
+                                 [*UNSTABLE, "--format", fmt, "--exact", "misbehaves"],
+                                 {**GATE, "MISBEHAVIOUR": "stray-output"})
+                self.assertEqual(result.status, 0, result.err)
+                for line in ("printf output", "plain thread output", "child process output"):
+                    self.assertIn(line, result.err)
+                    self.assertNotIn(line, result.out)
+                self.check_report(fmt, result.out, "", failed=[], passed=["misbehaves"])
+
 
 class ColourUnderWine(unittest.TestCase):
     """Standard output here is a pipe, not a console: the console's colours are attributes,
