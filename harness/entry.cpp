@@ -3,6 +3,7 @@
 #include <variant>
 #include <vector>
 
+#include "execution/failed_checks.hpp"
 #include "execution/runner.hpp"
 #include "harness/main.hpp"
 #include "harness/panic.hpp"
@@ -48,6 +49,10 @@ bool run(TestList tests, const RunOptions& options) {
         fail_with_io_error(ran.error());
     Result<bool> success = (*driver)->finish();
     if (!success) fail_with_io_error(success.error());
+    if (const std::size_t outside = checks_failed_outside_tests(); outside > 0) {
+        (void)platform::write_stderr(failed_outside_tests_line(outside));
+        return false;
+    }
     return *success;
 }
 

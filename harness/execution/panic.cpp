@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "execution/notes.hpp"
 #include "execution/panic_report.hpp"
 #include "harness/panic.hpp"
 
@@ -13,18 +14,24 @@ const std::string_view kGenericErrorText =
 const std::string_view kGenericAbsenceText = "a value was required, but none was present";
 
 void panic(std::string message, std::source_location location) {
+    message = with_notes(std::move(message));
     write_panic_report(message, PanicLocation::from(location));
     throw PanicUnwind(std::move(message));
 }
 
 namespace detail {
 
-void assertion_failed(std::string_view op, const std::string& left, const std::string& right,
-                      std::optional<std::string_view> message, std::source_location location) {
+std::string assertion_text(std::string_view op, const std::string& left, const std::string& right,
+                           std::optional<std::string_view> message) {
     std::string text = "assertion `left " + std::string(op) + " right` failed";
     if (message) text += ": " + std::string(*message);
     text += "\n  left: " + left + "\n right: " + right;
-    panic(std::move(text), location);
+    return text;
+}
+
+void assertion_failed(std::string_view op, const std::string& left, const std::string& right,
+                      std::optional<std::string_view> message, std::source_location location) {
+    panic(assertion_text(op, left, right, message), location);
 }
 
 }  // namespace detail

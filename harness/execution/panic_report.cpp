@@ -70,13 +70,17 @@ class ReportWriter {
     bool direct_ = false;
 };
 
+constexpr std::string_view kPanicked = "panicked";
+constexpr std::string_view kFailedCheck = "failed a check";
+
 template <class Out>
 void put_report(Out& out, std::optional<std::string_view> thread_name, std::uint64_t thread_id,
-                std::string_view message, const PanicLocation& location) {
+                std::string_view message, const PanicLocation& location,
+                std::string_view what_happened = kPanicked) {
     const std::string id = std::to_string(thread_id);
     const std::string line = std::to_string(location.line);
     const std::string column = std::to_string(location.column);
-    out << "\nthread '" << thread_name.value_or("<unnamed>") << "' (" << id << ") panicked at "
+    out << "\nthread '" << thread_name.value_or("<unnamed>") << "' (" << id << ") " << what_happened << " at "
         << location.file << ":" << line << ":" << column << ":\n"
         << message << "\n";
 }
@@ -131,6 +135,15 @@ void write_panic_report(std::string_view message, const PanicLocation& location)
         sink.write(format_backtrace(capture_backtrace(), style));
     else if (first)
         sink.write(kBacktraceNote);
+}
+
+void write_check_report(std::string_view message, const PanicLocation& location) {
+    const ReportSink sink;
+    std::lock_guard<std::recursive_mutex> hold(panic_report_mutex());
+    ReportWriter writer(sink);
+    put_report(writer, platform::current_thread_name(), platform::current_thread_id(), message,
+               location, kFailedCheck);
+    writer.flush();
 }
 
 std::string foreign_exception_message(std::string_view type_name,

@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "execution/capture.hpp"
+#include "execution/test_context.hpp"
 #include "harness/panic.hpp"
 #include "harness/thread.hpp"
 #include "platform/thread.hpp"
@@ -23,9 +24,11 @@ bool Thread::join() {
 }
 
 Thread spawn(std::function<void()> body) {
-    auto started =
-        platform::spawn_thread({}, [capture = current_capture(), body = std::move(body)]() mutable {
+    auto started = platform::spawn_thread(
+        {}, [capture = current_capture(), context = current_test_context(),
+             body = std::move(body)]() mutable {
             set_current_capture(std::move(capture));
+            set_current_test_context(std::move(context));
             body();
         });
     if (!started) panic("failed to spawn thread: " + started.error().display_form());

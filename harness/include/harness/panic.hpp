@@ -18,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "harness/exceptions_required.hpp"
 #include "harness/result.hpp"
 
 namespace harness {
@@ -57,6 +58,10 @@ std::string debug_value(const T& value) {
         return debug_form(value);
     }
 }
+
+// "assertion `left {op} right` failed[: {message}]" and the two values on lines of their own.
+std::string assertion_text(std::string_view op, const std::string& left, const std::string& right,
+                           std::optional<std::string_view> message);
 
 [[noreturn]] void assertion_failed(std::string_view op, const std::string& left,
                                    const std::string& right,

@@ -1,0 +1,142 @@
+#pragma once
+// Relational and near assertions, and checks: the non-fatal form of every assertion.
+//
+//   harness::assert_lt(used, capacity);                 // fatal: the test ends here
+//   harness::assert_near(mean, 2.5, 1e-9, "mean of the table");
+//   harness::check_eq(codec.name(), "snappy");          // records a failure and goes on
+//   harness::check_ge(read, 16u);
+//
+// A failed check writes its report at once (where a panic's report would go) and lets the test
+// go on; the test fails at its end, with every report in its output in the order they were
+// written. Checks are safe on the test's thread and on every thread it started with
+// harness::spawn. On a thread that belongs to no test the failure is one of the run: its report
+// goes to standard error and the run fails at its end. Integers of mixed signedness compare by
+// value. Each message shows both values, and the notes alive on the thread (harness::note).
+
+#include <cmath>
+#include <concepts>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "harness/panic.hpp"
+
+namespace harness {
+namespace detail {
+
+enum class Relation { eq, ne, lt, le, gt, ge };
+enum class OnFailure { panic, record };
+
+template <class T>
+concept CountingInteger =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+    !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
+    !std::same_as<T, char32_t>;
+
+template <Relation relation, class L, class R>
+bool holds(const L& left, const R& right) {
+    constexpr bool by_value = CountingInteger<L> && CountingInteger<R>;
+    if constexpr (relation == Relation::eq) {
+        if constexpr (by_value) return std::cmp_equal(left, right);
+        else return left == right;
+    } else if constexpr (relation == Relation::ne) {
+        if constexpr (by_value) return std::cmp_not_equal(left, right);
+        else return !(left == right);
+    } else if constexpr (relation == Relation::lt) {
+        if constexpr (by_value) return std::cmp_less(left, right);
+        else return left < right;
+    } else if constexpr (relation == Relation::le) {
+        if constexpr (by_value) return std::cmp_less_equal(left, right);
+        else return left <= right;
+    } else if constexpr (relation == Relation::gt) {
+        if constexpr (by_value) return std::cmp_greater(left, right);
+        else return left > right;
+    } else {
+        if constexpr (by_value) return std::cmp_greater_equal(left, right);
+        else return left >= right;
+    }
+}
+
+constexpr std::string_view operator_text(Relation relation) {
+    switch (relation) {
+        case Relation::eq: return "==";
+        case Relation::ne: return "!=";
+        case Relation::lt: return "<";
+        case Relation::le: return "<=";
+        case Relation::gt: return ">";
+        case Relation::ge: return ">=";
+    }
+    return "?";
+}
+
+// Panics with `text`, or records it as a failed check of the calling thread's test.
+void fail(OnFailure on_failure, std::string text, std::source_location location);
+
+template <Relation relation, class L, class R>
+void compare(OnFailure on_failure, const L& left, const R& right,
+             std::optional<std::string_view> message, std::source_location location) {
+    if (holds<relation>(left, right)) return;
+    fail(on_failure,
+         assertion_text(operator_text(relation), debug_value(left), debug_value(right), message),
+         location);
+}
+
+// The text of a failed near-comparison, with both values and the tolerance.
+std::string near_text(const std::string& left, const std::string& right,
+                      const std::string& tolerance, std::optional<std::string_view> message);
+
+template <class L, class R, class T>
+void compare_near(OnFailure on_failure, const L& left, const R& right, const T& tolerance,
+                  std::optional<std::string_view> message, std::source_location location) {
+    // Written so that a NaN anywhere fails.
+    if (std::fabs(static_cast<double>(left) - static_cast<double>(right)) <=
+        static_cast<double>(tolerance))
+        return;
+    fail(on_failure,
+         near_text(debug_value(left), debug_value(right), debug_value(tolerance), message),
+         location);
+}
+
+}  // namespace detail
+
+#define HARNESS_DETAIL_RELATION(function, relation, on_failure)                              \
+    template <class L, class R>                                                              \
+    void function(const L& left, const R& right, std::optional<std::string_view> message = std::nullopt,            \
+                  std::source_location location = std::source_location::current()) {        \
+        detail::compare<detail::Relation::relation>(detail::OnFailure::on_failure, left, right, \
+                                                    message, location);                      \
+    }
+
+HARNESS_DETAIL_RELATION(assert_lt, lt, panic)
+HARNESS_DETAIL_RELATION(assert_le, le, panic)
+HARNESS_DETAIL_RELATION(assert_gt, gt, panic)
+HARNESS_DETAIL_RELATION(assert_ge, ge, panic)
+HARNESS_DETAIL_RELATION(check_eq, eq, record)
+HARNESS_DETAIL_RELATION(check_ne, ne, record)
+HARNESS_DETAIL_RELATION(check_lt, lt, record)
+HARNESS_DETAIL_RELATION(check_le, le, record)
+HARNESS_DETAIL_RELATION(check_gt, gt, record)
+HARNESS_DETAIL_RELATION(check_ge, ge, record)
+
+#undef HARNESS_DETAIL_RELATION
+
+template <class L, class R, class T>
+void assert_near(const L& left, const R& right, const T& tolerance, std::optional<std::string_view> message = std::nullopt,
+                 std::source_location location = std::source_location::current()) {
+    detail::compare_near(detail::OnFailure::panic, left, right, tolerance, message, location);
+}
+
+template <class L, class R, class T>
+void check_near(const L& left, const R& right, const T& tolerance, std::optional<std::string_view> message = std::nullopt,
+                std::source_location location = std::source_location::current()) {
+    detail::compare_near(detail::OnFailure::record, left, right, tolerance, message, location);
+}
+
+// Records a failure with `message` and goes on: the non-fatal form of harness::panic.
+void check_failed(std::string_view message,
+                  std::source_location location = std::source_location::current());
+
+}  // namespace harness
