@@ -19,8 +19,10 @@ function(harness_e2e_test name)
     add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} -m unittest -v ${ARG_SCRIPT}
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
     set(environment "VELK=$<TARGET_FILE:velk>" "SOURCE_ROOT=${CMAKE_SOURCE_DIR}"
+                    "CXX_COMPILER=${CMAKE_CXX_COMPILER}"
                     "HARNESS_SANITIZE=${HARNESS_SANITIZE}" "BUILD_DIR=${CMAKE_BINARY_DIR}")
-    foreach(program stream_hook_race e2e_program readme_example overflow_program)
+    foreach(program stream_hook_race e2e_program readme_example overflow_program sample_suite
+                    suite_faults)
         if(TARGET ${program})
             string(TOUPPER ${program} variable)
             list(APPEND environment "${variable}=$<TARGET_FILE:${program}>")

@@ -24,20 +24,20 @@
 
 #include "harness/registration.hpp"
 
-#define HARNESS_TEST_F(fixture, name, ...)                                                   \
-    namespace {                                                                              \
-    struct harness_fixture_##fixture##_##name final : fixture {                              \
-        void harness_test_body();                                                            \
-    };                                                                                       \
-    ::harness::TestResult harness_test_fn_##fixture##_##name() {                             \
-        harness_fixture_##fixture##_##name test_fixture;                                     \
-        test_fixture.harness_test_body();                                                    \
-        return std::nullopt;                                                                 \
-    }                                                                                        \
-    const ::harness::detail::TestRegistrar harness_registrar_##fixture##_##name{             \
-        ::harness::detail::DeclaredName{.name = #name, .scope = #fixture},                   \
-        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                     \
-        ::harness::TestFn::plain(&harness_test_fn_##fixture##_##name),                       \
-        sizeof("HARNESS_TEST_F(" #fixture ", ") - 1, ::std::source_location::current()};     \
-    }                                                                                        \
-    void harness_fixture_##fixture##_##name::harness_test_body()
+#define HARNESS_TEST_F(fixture, test, ...)                                               \
+    namespace {                                                                          \
+    struct harness_fixture_##fixture##_##test final : fixture {                          \
+        void harness_test_body();                                                        \
+    };                                                                                   \
+    ::harness::TestResult harness_test_fn_##fixture##_##test() {                         \
+        harness_fixture_##fixture##_##test test_fixture;                                 \
+        test_fixture.harness_test_body();                                                \
+        return std::nullopt;                                                             \
+    }                                                                                    \
+    const ::harness::detail::TestRegistrar harness_registrar_##fixture##_##test{         \
+        ::harness::detail::DeclaredName{.name = #test, .scope = #fixture},               \
+        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                 \
+        ::harness::TestFn::plain(&harness_test_fn_##fixture##_##test),                   \
+        sizeof("HARNESS_TEST_F(" #fixture ", ") - 1, ::std::source_location::current()}; \
+    }                                                                                    \
+    void harness_fixture_##fixture##_##test::harness_test_body()

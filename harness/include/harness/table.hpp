@@ -65,17 +65,17 @@ struct TableRegistrar {
 
 }  // namespace harness::detail
 
-#define HARNESS_TEST_P(name, table, row, ...)                                                 \
+#define HARNESS_TEST_P(name, table, row, ...)                                                  \
     static void harness_test_body_##name(const ::harness::detail::TableRow<decltype(table)>&); \
-    static ::harness::TestResult harness_test_case_##name(::std::size_t index) {              \
-        harness_test_body_##name(*::std::next(::std::begin(table), index));                   \
-        return std::nullopt;                                                                  \
-    }                                                                                         \
-    static const ::harness::detail::TableRegistrar harness_registrar_##name{                  \
-        #name,                                                                                \
-        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                      \
-        table,                                                                                \
-        &harness_test_case_##name,                                                            \
-        sizeof("HARNESS_TEST_P(") - 1,                                                        \
-        ::std::source_location::current()};                                                   \
+    static ::harness::TestResult harness_test_case_##name(::std::size_t index) {               \
+        harness_test_body_##name(*::std::next(::std::begin(table), index));                    \
+        return std::nullopt;                                                                   \
+    }                                                                                          \
+    static const ::harness::detail::TableRegistrar harness_registrar_##name{                   \
+        #name,                                                                                 \
+        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                       \
+        table,                                                                                 \
+        &harness_test_case_##name,                                                             \
+        sizeof("HARNESS_TEST_P(") - 1,                                                         \
+        ::std::source_location::current()};                                                    \
     static void harness_test_body_##name(const ::harness::detail::TableRow<decltype(table)>& row)
