@@ -10,6 +10,7 @@
 
 #include "execution/backtrace.hpp"
 #include "execution/capture.hpp"
+#include "harness/value_text.hpp"
 #include "platform/environment.hpp"
 #include "platform/thread.hpp"
 
@@ -152,10 +153,7 @@ std::string last_panic_report() {
 std::string current_exception_type_name() {
     const std::type_info* type = abi::__cxa_current_exception_type();
     if (type == nullptr) return "<unknown>";
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type->name());
+    return detail::type_name(*type);
 }
 
 }  // namespace harness
