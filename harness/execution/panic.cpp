@@ -4,6 +4,7 @@
 #include <string>
 
 #include "execution/panic_report.hpp"
+#include "harness/assert.hpp"
 #include "harness/panic.hpp"
 
 namespace harness {
@@ -24,6 +25,13 @@ void assertion_failed(std::string_view op, const std::string& left, const std::s
     std::string text = "assertion `left " + std::string(op) + " right` failed";
     if (message) text += ": " + std::string(*message);
     text += "\n  left: " + left + "\n right: " + right;
+    panic(std::move(text), location);
+}
+
+void boolean_assertion_failed(std::string_view expression, std::optional<std::string_view> message,
+                              std::source_location location) {
+    std::string text = "assertion failed: " + std::string(expression);
+    if (message) text += ": " + std::string(*message);
     panic(std::move(text), location);
 }
 

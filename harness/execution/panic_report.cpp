@@ -25,6 +25,9 @@ std::atomic<bool> g_first_report_written{false};
 // The first part of the calling thread's latest report, for a panic that cannot unwind.
 thread_local std::string t_last_report;
 
+// The number of QuietPanicReports scopes alive on this thread.
+thread_local int t_quiet_scopes = 0;
+
 // Where this thread's report goes: its capture, else standard error.
 class ReportSink {
   public:
@@ -119,6 +122,7 @@ void write_panic_report(std::string_view message, const PanicLocation& location)
     const std::optional<std::string_view> name = platform::current_thread_name();
     const std::uint64_t id = platform::current_thread_id();
     t_last_report = panic_report_text(name, id, message, location);
+    if (t_quiet_scopes > 0) return;
 
     const ReportSink sink;
     std::lock_guard<std::recursive_mutex> hold(panic_report_mutex());
@@ -144,6 +148,14 @@ std::string foreign_exception_message(std::string_view type_name,
 void report_foreign_exception(std::string_view type_name, std::optional<std::string_view> what,
                               const PanicLocation& location) {
     write_panic_report(foreign_exception_message(type_name, what), location);
+}
+
+QuietPanicReports::QuietPanicReports() {
+    ++t_quiet_scopes;
+}
+
+QuietPanicReports::~QuietPanicReports() {
+    --t_quiet_scopes;
 }
 
 std::string last_panic_report() {
