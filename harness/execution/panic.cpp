@@ -5,6 +5,7 @@
 
 #include "execution/notes.hpp"
 #include "execution/panic_report.hpp"
+#include "harness/assert.hpp"
 #include "harness/panic.hpp"
 
 namespace harness {
@@ -32,6 +33,13 @@ std::string assertion_text(std::string_view op, const std::string& left, const s
 void assertion_failed(std::string_view op, const std::string& left, const std::string& right,
                       std::optional<std::string_view> message, std::source_location location) {
     panic(assertion_text(op, left, right, message), location);
+}
+
+void boolean_assertion_failed(std::string_view expression, std::optional<std::string_view> message,
+                              std::source_location location) {
+    std::string text = "assertion failed: " + std::string(expression);
+    if (message) text += ": " + std::string(*message);
+    panic(std::move(text), location);
 }
 
 }  // namespace detail

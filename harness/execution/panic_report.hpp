@@ -58,6 +58,16 @@ std::string foreign_exception_message(std::string_view type_name,
 void report_foreign_exception(std::string_view type_name, std::optional<std::string_view> what,
                               const PanicLocation& location);
 
+// While one lives, panics of the calling thread write no report (they still count as its
+// latest): harness::assert_panics expects them. Scopes nest.
+class QuietPanicReports {
+  public:
+    QuietPanicReports();
+    ~QuietPanicReports();
+    QuietPanicReports(const QuietPanicReports&) = delete;
+    QuietPanicReports& operator=(const QuietPanicReports&) = delete;
+};
+
 // The first part of the calling thread's latest report; empty when it never panicked. The
 // handler of a panic that cannot unwind writes it again to standard error.
 std::string last_panic_report();

@@ -1,4 +1,5 @@
-// The quoted form of a text inside failure messages. What counts as printable:
+// The quoted forms of a text and of a character inside failure messages. What counts as
+// printable:
 //
 //   escaped as \u{hex}: control (Cc) and format (Cf) characters, line and paragraph separators
 //   (Zl, Zp), unassigned (Cn), private-use (Co) and surrogate (Cs) code points, every space
@@ -12,11 +13,13 @@
 #include <string_view>
 
 #include "execution/lossy_utf8.hpp"
-#include "harness/panic.hpp"
+#include "harness/value_text.hpp"
 #include "platform/code_point_class.hpp"
 
 namespace harness {
 namespace {
+
+constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 // The code point that the valid UTF-8 sequence at the front of `bytes` encodes, and its length.
 struct Decoded {
@@ -33,13 +36,16 @@ Decoded decode_valid(std::string_view bytes) {
     return {code_point, length};
 }
 
-void append_escaped(std::string& out, char32_t code_point, std::string_view encoded) {
+// `quote` is the delimiter of the form, the one quote character that is escaped.
+void append_escaped(std::string& out, char32_t code_point, std::string_view encoded, char quote) {
+    if (code_point == static_cast<unsigned char>(quote)) {
+        out += '\\';
+        out += quote;
+        return;
+    }
     switch (code_point) {
         case '\\':
             out += "\\\\";
-            return;
-        case '"':
-            out += "\\\"";
             return;
         case '\t':
             out += "\\t";
@@ -56,13 +62,34 @@ void append_escaped(std::string& out, char32_t code_point, std::string_view enco
         default:
             break;
     }
-    if (platform::escapes_in_quoted_text(code_point)) {
+    if (code_point > kLastCodePoint || platform::escapes_in_quoted_text(code_point)) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(code_point));
         out += hex;
         return;
     }
     out += encoded;
+}
+
+// The UTF-8 bytes of a code point that is shown unescaped (never a surrogate).
+std::string utf8_encoding(char32_t code_point) {
+    std::string out;
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code_point >> 18));
+        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+    return out;
 }
 
 }  // namespace
@@ -76,10 +103,18 @@ std::string quoted_form(std::string_view text) {
     std::size_t at = 0;
     while (at < valid.size()) {
         const Decoded decoded = decode_valid(std::string_view(valid).substr(at));
-        append_escaped(out, decoded.code_point, std::string_view(valid).substr(at, decoded.length));
+        append_escaped(out, decoded.code_point, std::string_view(valid).substr(at, decoded.length),
+                       '"');
         at += decoded.length;
     }
     out += '"';
+    return out;
+}
+
+std::string char_form(char32_t code_point) {
+    std::string out = "'";
+    append_escaped(out, code_point, utf8_encoding(code_point), '\'');
+    out += '\'';
     return out;
 }
 

@@ -57,6 +57,9 @@ TestResult returns_failure_text() {
 TestResult throws_runtime_error() {
     throw std::runtime_error("not a panic");
 }
+TestResult throws_int() {
+    throw 42;
+}
 TestResult records_thread_name() {
     std::lock_guard<std::mutex> hold(g_thread_name_mutex);
     g_thread_name = std::string(platform::current_thread_name().value_or("<none>"));
@@ -200,10 +203,12 @@ TEST_F(RunnerTest, ReturnedFailureTextCountsAsATextPanicWithoutAReport) {
               " expected substring: \"missing\"");
 }
 
-TEST_F(RunnerTest, ThrownExceptionIsANonTextPayloadNamedByItsType) {
+TEST_F(RunnerTest, ThrownStdExceptionIsAPanicWithItsWhatText) {
     suite.descriptors = {plain("throws", throws_runtime_error),
-                         plain("throws_expected", throws_runtime_error)};
+                         plain("throws_expected", throws_runtime_error),
+                         plain("throws_other_text", throws_runtime_error)};
     suite.descriptors[1].should_panic = should_panic("not a panic");
+    suite.descriptors[2].should_panic = should_panic("disk full");
     ASSERT_TRUE(run(1).ok());
     EXPECT_EQ(sink.result("throws").outcome.kind, Kind::failed);
     const std::string& output = sink.result("throws").output;
@@ -212,9 +217,26 @@ TEST_F(RunnerTest, ThrownExceptionIsANonTextPayloadNamedByItsType) {
                           "test threw an exception of type `std::runtime_error`: not a panic\n"),
               std::string::npos)
         << output;
+    EXPECT_EQ(sink.result("throws_expected").outcome.kind, Kind::ok);
+    EXPECT_EQ(sink.result("throws_other_text").outcome.message,
+              "panic did not contain expected string\n"
+              "      panic message: \"not a panic\"\n"
+              " expected substring: \"disk full\"");
+}
+
+TEST_F(RunnerTest, OtherThrownObjectIsANonTextPayloadNamedByItsType) {
+    suite.descriptors = {plain("throws", throws_int), plain("throws_expected", throws_int)};
+    suite.descriptors[1].should_panic = should_panic("not a panic");
+    ASSERT_TRUE(run(1).ok());
+    EXPECT_EQ(sink.result("throws").outcome.kind, Kind::failed);
+    const std::string& output = sink.result("throws").output;
+    EXPECT_NE(output.find(") panicked at tests/sample.cpp:7:1:\n"
+                          "test threw an exception of type `int`\n"),
+              std::string::npos)
+        << output;
     EXPECT_EQ(sink.result("throws_expected").outcome.message,
               "expected panic with string value,\n"
-              " found non-string value: `std::runtime_error`\n"
+              " found non-string value: `int`\n"
               "     expected substring: \"not a panic\"");
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 TEST(TempDirPrefix, KeepsNameBytesAndReplacesEveryOtherByte) {
     EXPECT_EQ(temp_dir_prefix("table::compression/snappy"), "harness-table__compression_snappy");
-    EXPECT_EQ(temp_dir_prefix("caf\xC3\xA9 \"x\""), "harness-caf___x_");
+    EXPECT_EQ(temp_dir_prefix("caf\xC3\xA9 \"x\""), "harness-caf____x_");
     EXPECT_EQ(temp_dir_prefix(""), "harness-");
     EXPECT_EQ(temp_dir_prefix(std::string(100, 'a')), "harness-" + std::string(48, 'a'));
 }

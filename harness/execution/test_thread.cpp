@@ -10,6 +10,7 @@
 
 #include "execution/bench_summary.hpp"
 #include "execution/capture.hpp"
+#include "execution/caught_outcome.hpp"
 #include "execution/panic_report.hpp"
 #include "execution/skip_unwind.hpp"
 #include "execution/test_context.hpp"
@@ -85,16 +86,16 @@ CallOutcome call_test_function(const TestEntry& entry, Bencher& bencher) {
         return CallOutcome::returned();
     } catch (const SkipUnwind& skipped) {
         return CallOutcome::skipped(skipped.reason());
-    } catch (const PanicUnwind& unwind) {
-        return CallOutcome::panicked_with_text(unwind.message());
-    } catch (const std::exception& error) {
-        std::string type_name = current_exception_type_name();
-        report_foreign_exception(type_name, error.what(), declaration_of(entry.desc));
-        return CallOutcome::panicked_with_other(std::move(type_name));
     } catch (...) {
-        std::string type_name = current_exception_type_name();
-        report_foreign_exception(type_name, std::nullopt, declaration_of(entry.desc));
-        return CallOutcome::panicked_with_other(std::move(type_name));
+        CallOutcome outcome = current_exception_outcome();
+        if (!outcome.type_name.empty()) {
+            const bool has_text = outcome.kind == CallOutcome::Kind::panicked_with_text;
+            report_foreign_exception(
+                outcome.type_name,
+                has_text ? std::optional<std::string_view>(outcome.payload) : std::nullopt,
+                declaration_of(entry.desc));
+        }
+        return outcome;
     }
 }
 

@@ -14,7 +14,6 @@
 // value. Each message shows both values, and the notes alive on the thread (harness::note).
 
 #include <cmath>
-#include <concepts>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -23,6 +22,8 @@
 #include <utility>
 
 #include "harness/panic.hpp"
+#include "harness/value_compare.hpp"
+#include "harness/value_text.hpp"
 
 namespace harness {
 namespace detail {
@@ -30,33 +31,32 @@ namespace detail {
 enum class Relation { eq, ne, lt, le, gt, ge };
 enum class OnFailure { panic, record };
 
+// The value a relation compares: a text of any kind as its content (a null character pointer
+// as the empty text), anything else as itself.
 template <class T>
-concept CountingInteger =
-    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
-    !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
-    !std::same_as<T, char32_t>;
+decltype(auto) compared(const T& value) {
+    if constexpr (is_text_v<T>)
+        return is_null_text(value) ? std::string_view() : std::string_view(value);
+    else
+        return (value);
+}
 
 template <Relation relation, class L, class R>
 bool holds(const L& left, const R& right) {
-    constexpr bool by_value = CountingInteger<L> && CountingInteger<R>;
     if constexpr (relation == Relation::eq) {
-        if constexpr (by_value) return std::cmp_equal(left, right);
-        else return left == right;
+        return values_equal(left, right);
     } else if constexpr (relation == Relation::ne) {
-        if constexpr (by_value) return std::cmp_not_equal(left, right);
-        else return !(left == right);
-    } else if constexpr (relation == Relation::lt) {
-        if constexpr (by_value) return std::cmp_less(left, right);
-        else return left < right;
-    } else if constexpr (relation == Relation::le) {
-        if constexpr (by_value) return std::cmp_less_equal(left, right);
-        else return left <= right;
-    } else if constexpr (relation == Relation::gt) {
-        if constexpr (by_value) return std::cmp_greater(left, right);
-        else return left > right;
+        return !values_equal(left, right);
+    } else if constexpr (is_number_integer_v<L> && is_number_integer_v<R>) {
+        if constexpr (relation == Relation::lt) return std::cmp_less(left, right);
+        if constexpr (relation == Relation::le) return std::cmp_less_equal(left, right);
+        if constexpr (relation == Relation::gt) return std::cmp_greater(left, right);
+        if constexpr (relation == Relation::ge) return std::cmp_greater_equal(left, right);
     } else {
-        if constexpr (by_value) return std::cmp_greater_equal(left, right);
-        else return left >= right;
+        if constexpr (relation == Relation::lt) return compared(left) < compared(right);
+        if constexpr (relation == Relation::le) return compared(left) <= compared(right);
+        if constexpr (relation == Relation::gt) return compared(left) > compared(right);
+        if constexpr (relation == Relation::ge) return compared(left) >= compared(right);
     }
 }
 
@@ -80,7 +80,7 @@ void compare(OnFailure on_failure, const L& left, const R& right,
              std::optional<std::string_view> message, std::source_location location) {
     if (holds<relation>(left, right)) return;
     fail(on_failure,
-         assertion_text(operator_text(relation), debug_value(left), debug_value(right), message),
+         assertion_text(operator_text(relation), value_text(left), value_text(right), message),
          location);
 }
 
@@ -96,7 +96,7 @@ void compare_near(OnFailure on_failure, const L& left, const R& right, const T& 
         static_cast<double>(tolerance))
         return;
     fail(on_failure,
-         near_text(debug_value(left), debug_value(right), debug_value(tolerance), message),
+         near_text(value_text(left), value_text(right), value_text(tolerance), message),
          location);
 }
 
