@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -51,6 +52,36 @@ TEST(RelationalAssertions, FailureShowsTheOperatorBothValuesAndTheMessage) {
                   "assertion `left >= right` failed: enough room\n  left: 3\n right: 4");
     }
     EXPECT_NO_THROW(assert_le(4u, 4));
+}
+
+TEST(Relations, TextsOfEveryKindCompareByContent) {
+    const std::string owned = "abd";
+    EXPECT_TRUE((holds<Relation::lt>("abc", owned.c_str())));
+    EXPECT_TRUE((holds<Relation::eq>(owned.c_str(), "abd")));
+    const char* missing = nullptr;
+    EXPECT_TRUE((holds<Relation::lt>(missing, "a")));
+    EXPECT_FALSE((holds<Relation::eq>(missing, "")));
+}
+
+std::string near_message(double left, double right, double tolerance) {
+    try {
+        assert_near(left, right, tolerance, "mean");
+    } catch (const PanicUnwind& unwind) {
+        return unwind.message();
+    }
+    return "held";
+}
+
+TEST(NearAssertion, HoldsWithinTheToleranceAndFailsOnNotANumber) {
+    EXPECT_EQ(near_message(1.0, 1.25, 0.25), "held");
+    EXPECT_EQ(near_message(1.25, 1.0, 0.25), "held");
+    EXPECT_EQ(near_message(0.1 + 0.2, 0.4, 0.01),
+              "assertion `|left - right| <= tolerance` failed: mean\n"
+              "      left: 0.30000000000000004\n"
+              "     right: 0.4\n"
+              " tolerance: 0.01");
+    EXPECT_NE(near_message(std::nan(""), std::nan(""), 1e300), "held");
+    EXPECT_NE(near_message(1.0, 2.0, std::nan("")), "held");
 }
 
 }  // namespace

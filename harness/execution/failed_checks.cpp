@@ -40,6 +40,11 @@ void check_failed(std::string_view message, std::source_location location) {
 
 namespace detail {
 
+void check_true(bool condition, std::string_view expression,
+                std::optional<std::string_view> message, std::source_location location) {
+    if (!condition) record(boolean_assertion_text(expression, message), location);
+}
+
 void fail(OnFailure on_failure, std::string text, std::source_location location) {
     if (on_failure == OnFailure::panic) panic(std::move(text), location);
     record(std::move(text), location);

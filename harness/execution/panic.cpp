@@ -35,11 +35,16 @@ void assertion_failed(std::string_view op, const std::string& left, const std::s
     panic(assertion_text(op, left, right, message), location);
 }
 
-void boolean_assertion_failed(std::string_view expression, std::optional<std::string_view> message,
-                              std::source_location location) {
+std::string boolean_assertion_text(std::string_view expression,
+                                   std::optional<std::string_view> message) {
     std::string text = "assertion failed: " + std::string(expression);
     if (message) text += ": " + std::string(*message);
-    panic(std::move(text), location);
+    return text;
+}
+
+void boolean_assertion_failed(std::string_view expression, std::optional<std::string_view> message,
+                              std::source_location location) {
+    panic(boolean_assertion_text(expression, message), location);
 }
 
 }  // namespace detail

@@ -84,8 +84,8 @@ void put_report(Out& out, std::optional<std::string_view> thread_name, std::uint
     const std::string id = std::to_string(thread_id);
     const std::string line = std::to_string(location.line);
     const std::string column = std::to_string(location.column);
-    out << "\nthread '" << thread_name.value_or("<unnamed>") << "' (" << id << ") " << what_happened << " at "
-        << location.file << ":" << line << ":" << column << ":\n"
+    out << "\nthread '" << thread_name.value_or("<unnamed>") << "' (" << id << ") " << what_happened
+        << " at " << location.file << ":" << line << ":" << column << ":\n"
         << message << "\n";
 }
 

@@ -144,7 +144,7 @@ class Runner {
     // Started tests whose result has not been taken; no handle when no thread was made.
     // Handles left here when the run stops early are detached.
     std::map<std::size_t, std::optional<platform::JoinHandle>> running_;
-    std::deque<Deadline> deadlines_;  // in start order
+    std::deque<Deadline> deadlines_;             // in start order
     std::optional<std::size_t> serial_running_;  // the id of the serial test that runs
 };
 

@@ -76,9 +76,7 @@ TestResult records_the_seed() {
 }
 TestResult panics_under_notes() {
     note outer("case 3 of 16");
-    {
-        note gone("left before the failure");
-    }
+    { note gone("left before the failure"); }
     note inner("codec zstd");
     check_eq(1, 2);
     panic("broke");

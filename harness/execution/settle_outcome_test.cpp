@@ -167,11 +167,11 @@ TEST(OutcomeAfterChecks, FailedChecksFailEveryOutcomeThatIsNotFailingAlready) {
         std::size_t failed_checks;
         Kind after;
     };
-    for (const Case& c : {Case{Kind::ok, 0, Kind::ok}, Case{Kind::ok, 1, Kind::failed},
-                          Case{Kind::ignored, 0, Kind::ignored},
-                          Case{Kind::ignored, 2, Kind::failed},
-                          Case{Kind::failed_with_message, 3, Kind::failed_with_message},
-                          Case{Kind::time_limit_exceeded, 1, Kind::time_limit_exceeded}}) {
+    for (const Case& c :
+         {Case{Kind::ok, 0, Kind::ok}, Case{Kind::ok, 1, Kind::failed},
+          Case{Kind::ignored, 0, Kind::ignored}, Case{Kind::ignored, 2, Kind::failed},
+          Case{Kind::failed_with_message, 3, Kind::failed_with_message},
+          Case{Kind::time_limit_exceeded, 1, Kind::time_limit_exceeded}}) {
         TestOutcome before{c.before, c.before == Kind::failed_with_message ? "own" : "", {}};
         TestOutcome after = outcome_after_checks(before, c.failed_checks);
         EXPECT_EQ(after.kind, c.after) << static_cast<int>(c.before) << " " << c.failed_checks;

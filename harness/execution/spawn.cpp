@@ -24,9 +24,9 @@ bool Thread::join() {
 }
 
 Thread spawn(std::function<void()> body) {
-    auto started = platform::spawn_thread(
-        {}, [capture = current_capture(), context = current_test_context(),
-             body = std::move(body)]() mutable {
+    auto started =
+        platform::spawn_thread({}, [capture = current_capture(), context = current_test_context(),
+                                    body = std::move(body)]() mutable {
             set_current_capture(std::move(capture));
             set_current_test_context(std::move(context));
             body();

@@ -113,9 +113,9 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
         if (settings.time_options) exec_time = platform::monotonic_now() - start;
     }
     context->remove_temp_dir();
-    TestOutcome outcome = outcome_after_checks(
-        settle_outcome(entry.desc, call, exec_time, settings.time_options),
-        context->failed_checks());
+    TestOutcome outcome =
+        outcome_after_checks(settle_outcome(entry.desc, call, exec_time, settings.time_options),
+                             context->failed_checks());
     return {id, reported_entry(entry, call), std::move(outcome), exec_time, copy_capture(*buffer)};
 }
 

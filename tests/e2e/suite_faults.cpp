@@ -61,6 +61,20 @@ HARNESS_TEST(library_thread_fails_an_assertion) {
     library.join();
 }
 
+HARNESS_TEST(values_print_without_crashing) {
+    const char* missing = nullptr;
+    harness::assert_eq(missing, nullptr);
+    harness::check_eq(missing, "text");
+    harness::check_eq('a', 'b');
+    static int object = 0;
+    harness::check_eq(&object, static_cast<int*>(nullptr));
+    harness::check_near(0.1 + 0.2, 0.4, 0.01, "sum");
+    HARNESS_CHECK(1 + 1 == 3);
+    harness::note n("case 3 of 16");
+    harness::assert_lt(5u, 2, "fatal relation");
+    std::cout << "not reached\n";
+}
+
 HARNESS_TEST(seed_first) {
     std::cout << "seed " << harness::run_seed() << "\n";
 }

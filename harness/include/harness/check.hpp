@@ -5,6 +5,7 @@
 //   harness::assert_near(mean, 2.5, 1e-9, "mean of the table");
 //   harness::check_eq(codec.name(), "snappy");          // records a failure and goes on
 //   harness::check_ge(read, 16u);
+//   HARNESS_CHECK(cache.empty());                       // shows the expression
 //
 // A failed check writes its report at once (where a panic's report would go) and lets the test
 // go on; the test fails at its end, with every report in its output in the order they were
@@ -21,6 +22,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "harness/assert.hpp"
 #include "harness/panic.hpp"
 #include "harness/value_compare.hpp"
 #include "harness/value_text.hpp"
@@ -62,12 +64,18 @@ bool holds(const L& left, const R& right) {
 
 constexpr std::string_view operator_text(Relation relation) {
     switch (relation) {
-        case Relation::eq: return "==";
-        case Relation::ne: return "!=";
-        case Relation::lt: return "<";
-        case Relation::le: return "<=";
-        case Relation::gt: return ">";
-        case Relation::ge: return ">=";
+        case Relation::eq:
+            return "==";
+        case Relation::ne:
+            return "!=";
+        case Relation::lt:
+            return "<";
+        case Relation::le:
+            return "<=";
+        case Relation::gt:
+            return ">";
+        case Relation::ge:
+            return ">=";
     }
     return "?";
 }
@@ -95,19 +103,19 @@ void compare_near(OnFailure on_failure, const L& left, const R& right, const T& 
     if (std::fabs(static_cast<double>(left) - static_cast<double>(right)) <=
         static_cast<double>(tolerance))
         return;
-    fail(on_failure,
-         near_text(value_text(left), value_text(right), value_text(tolerance), message),
+    fail(on_failure, near_text(value_text(left), value_text(right), value_text(tolerance), message),
          location);
 }
 
 }  // namespace detail
 
-#define HARNESS_DETAIL_RELATION(function, relation, on_failure)                              \
-    template <class L, class R>                                                              \
-    void function(const L& left, const R& right, std::optional<std::string_view> message = std::nullopt,            \
-                  std::source_location location = std::source_location::current()) {        \
+#define HARNESS_DETAIL_RELATION(function, relation, on_failure)                                 \
+    template <class L, class R>                                                                 \
+    void function(const L& left, const R& right,                                                \
+                  std::optional<std::string_view> message = std::nullopt,                       \
+                  std::source_location location = std::source_location::current()) {            \
         detail::compare<detail::Relation::relation>(detail::OnFailure::on_failure, left, right, \
-                                                    message, location);                      \
+                                                    message, location);                         \
     }
 
 HARNESS_DETAIL_RELATION(assert_lt, lt, panic)
@@ -124,13 +132,15 @@ HARNESS_DETAIL_RELATION(check_ge, ge, record)
 #undef HARNESS_DETAIL_RELATION
 
 template <class L, class R, class T>
-void assert_near(const L& left, const R& right, const T& tolerance, std::optional<std::string_view> message = std::nullopt,
+void assert_near(const L& left, const R& right, const T& tolerance,
+                 std::optional<std::string_view> message = std::nullopt,
                  std::source_location location = std::source_location::current()) {
     detail::compare_near(detail::OnFailure::panic, left, right, tolerance, message, location);
 }
 
 template <class L, class R, class T>
-void check_near(const L& left, const R& right, const T& tolerance, std::optional<std::string_view> message = std::nullopt,
+void check_near(const L& left, const R& right, const T& tolerance,
+                std::optional<std::string_view> message = std::nullopt,
                 std::source_location location = std::source_location::current()) {
     detail::compare_near(detail::OnFailure::record, left, right, tolerance, message, location);
 }
@@ -139,4 +149,20 @@ void check_near(const L& left, const R& right, const T& tolerance, std::optional
 void check_failed(std::string_view message,
                   std::source_location location = std::source_location::current());
 
+namespace detail {
+
+void check_true(bool condition, std::string_view expression,
+                std::optional<std::string_view> message, std::source_location location);
+
+}  // namespace detail
 }  // namespace harness
+
+// The non-fatal form of HARNESS_ASSERT: records "assertion failed: {condition}[: {message}]"
+// when the condition is false, and goes on.
+//
+//   HARNESS_CHECK(cache.empty());
+//   HARNESS_CHECK(read > 0, "the reader saw no line");
+#define HARNESS_CHECK(condition, ...)                                               \
+    ::harness::detail::check_true(static_cast<bool>(condition), #condition,         \
+                                  ::std::optional<::std::string_view>{__VA_ARGS__}, \
+                                  ::std::source_location::current())

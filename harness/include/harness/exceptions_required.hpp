@@ -3,5 +3,6 @@
 // the harness cannot work in a build without exceptions, and says so at once.
 
 #if !defined(__cpp_exceptions) && !defined(__EXCEPTIONS)
-#error "the harness needs C++ exceptions: a failing test unwinds by throwing; build without -fno-exceptions"
+#error \
+    "the harness needs C++ exceptions: a failing test unwinds by throwing; build without -fno-exceptions"
 #endif

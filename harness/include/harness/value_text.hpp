@@ -24,10 +24,10 @@
 // followed by " { .. }", so that every type that compares with == can be asserted on.
 //
 // Texts (std::string, std::string_view, character pointers and arrays) are shown in quoted
-// form; a null character pointer, like nullptr itself, shows as nullptr. Characters are shown between single quotes,
-// with the quoted form's escapes (and \' for the quote); a char that is not ASCII on its own
-// shows its byte as \x{hex}. signed char and unsigned char are numbers. Floating point is the
-// shortest text that reads back as the same value, with ".0" added to a whole number.
+// form; a null character pointer, like nullptr itself, shows as nullptr. Characters are shown
+// between single quotes, with the quoted form's escapes (and \' for the quote); a char that is not
+// ASCII on its own shows its byte as \x{hex}. signed char and unsigned char are numbers. Floating
+// point is the shortest text that reads back as the same value, with ".0" added to a whole number.
 
 #include <cstddef>
 #include <cstdint>

@@ -60,7 +60,8 @@ void LogWriter::add(std::string_view record) {
 
 std::vector<std::string> read_log(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     std::vector<std::string> records;
     std::size_t at = 0;
     while (at < bytes.size()) {

@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string joined(const std::vector<std::string>& keys) {
-    std::string text;
-    for (const std::string& key : keys) text += (text.empty() ? "" : ",") + key;
-    return text;
-}
-
 // Each test writes its own log, so these run in parallel.
 class LogTest {
   protected:
@@ -33,15 +27,12 @@ HARNESS_TEST_F(LogTest, reads_back_every_record) {
         for (const char* record : {"alpha", "", "gamma"}) writer.add(record);
     }
     const std::vector<std::string> records = store::read_log(path_);
-    harness::assert_eq(records.size(), 3u);
-    harness::check_eq(records[0], "alpha");
-    harness::check_eq(records[1], "");
-    harness::check_eq(records[2], "gamma");
+    harness::check_eq(records, std::vector<std::string>{"alpha", "", "gamma"});
 }
 
 HARNESS_TEST_F(LogTest, refuses_a_second_writer) {
     auto first = harness::expect(store::LogWriter::open(path_), "first writer opens");
-    harness::check_eq(store::LogWriter::open(path_).has_value(), false, "a second writer");
+    HARNESS_CHECK(!store::LogWriter::open(path_).has_value(), "a second writer is refused");
 }
 
 HARNESS_TEST_F(LogTest, long_record_keeps_its_length) {
@@ -51,6 +42,18 @@ HARNESS_TEST_F(LogTest, long_record_keeps_its_length) {
     harness::assert_eq(records.size(), 1u);
     harness::check_eq(records[0].size(), record.size());
     harness::check_ge(std::filesystem::file_size(path_), record.size() + 2);
+}
+
+HARNESS_TEST_F(LogTest, mean_record_length) {
+    {
+        auto writer = harness::expect(store::LogWriter::open(path_), "log opens");
+        for (const char* record : {"a", "bb", "cccc"}) writer.add(record);
+    }
+    double total = 0;
+    const std::vector<std::string> records = store::read_log(path_);
+    for (const std::string& record : records) total += static_cast<double>(record.size());
+    harness::assert_gt(records.size(), 0u);
+    harness::check_near(total / static_cast<double>(records.size()), 7.0 / 3, 1e-12);
 }
 
 // The eviction hook has no user data, so the hook finds its test through a static pointer, as
@@ -82,8 +85,8 @@ HARNESS_TEST_F(CacheTest, evicts_the_least_recent, .serial = true) {
     cache_.put("b", 2);
     cache_.put("c", 3);
     harness::check_eq(cache_.size(), 2u);
-    harness::check_eq(joined(evicted_), "a");
-    harness::check_eq(cache_.get("a").has_value(), false);
+    harness::check_eq(evicted_, std::vector<std::string>{"a"});
+    HARNESS_CHECK(!cache_.get("a").has_value());
 }
 
 HARNESS_TEST_F(CacheTest, get_refreshes_an_entry, .serial = true) {
@@ -91,7 +94,7 @@ HARNESS_TEST_F(CacheTest, get_refreshes_an_entry, .serial = true) {
     cache_.put("b", 2);
     harness::check_eq(cache_.get("a").value_or(0), 1);
     cache_.put("c", 3);
-    harness::check_eq(joined(evicted_), "b");
+    harness::check_eq(evicted_, std::vector<std::string>{"b"});
     harness::check_eq(cache_.get("a").value_or(0), 1);
 }
 
@@ -102,7 +105,7 @@ HARNESS_TEST(fixed_path_log_is_private_while_it_runs, .serial = true) {
         auto writer = harness::expect(store::LogWriter::open(fixed), "the fixed log opens");
         writer.add("only");
     }
-    harness::check_eq(joined(store::read_log(fixed)), "only");
+    harness::check_eq(store::read_log(fixed), std::vector<std::string>{"only"});
     std::filesystem::remove(fixed);
 }
 
@@ -131,7 +134,7 @@ const VarintCase kVarints[] = {
 HARNESS_TEST_P(varint, kVarints, row, .module = "coding") {
     const std::string bytes = store::encode_varint(row.value);
     harness::check_eq(bytes.size(), row.length);
-    harness::check_eq(store::decode_varint(bytes).value_or(0), row.value);
+    harness::check_eq(store::decode_varint(bytes), std::optional(row.value));
     harness::check_lt(bytes.size(), 11u);
 }
 
@@ -146,8 +149,8 @@ HARNESS_TEST(random_varints_round_trip, .module = "coding") {
 
 HARNESS_TEST(truncated_varint_is_refused, .module = "coding") {
     const std::string bytes = store::encode_varint(300);
-    harness::check_eq(store::decode_varint(bytes.substr(0, 1)).has_value(), false);
-    harness::check_eq(store::decode_varint(bytes + "x").has_value(), false);
+    harness::check_eq(store::decode_varint(bytes.substr(0, 1)), std::nullopt);
+    harness::check_eq(store::decode_varint(bytes + "x"), std::nullopt);
 }
 
 }  // namespace
