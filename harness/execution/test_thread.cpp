@@ -12,6 +12,7 @@
 #include "execution/capture.hpp"
 #include "execution/caught_outcome.hpp"
 #include "execution/panic_report.hpp"
+#include "execution/running_tests.hpp"
 #include "execution/skip_unwind.hpp"
 #include "execution/test_context.hpp"
 #include "harness/panic.hpp"
@@ -108,6 +109,7 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
     {
         CaptureScope capture(settings.capture, buffer);
         ContextScope in_test(context);
+        RunningTest running(entry.desc.name);
         const platform::Instant start = platform::monotonic_now();
         call = call_test_function(entry, bencher);
         if (settings.time_options) exec_time = platform::monotonic_now() - start;
@@ -128,6 +130,7 @@ CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& setting
     {
         CaptureScope capture(settings.capture, buffer);
         ContextScope in_test(context);
+        RunningTest running(bench.entry.desc.name);
         call = call_test_function(bench.entry, bencher);
     }
     context->remove_temp_dir();
