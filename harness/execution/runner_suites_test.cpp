@@ -162,6 +162,7 @@ TEST_F(RunnerSuitesTest, SkipEndsTheTestAsIgnoredWithItsReasonUnlessAChecksFaile
     for (const char* name : {"skips", "skips_panicking"}) {
         const CompletedTest& done = sink.result(name);
         EXPECT_EQ(done.outcome.kind, Kind::ignored) << name;
+        EXPECT_TRUE(done.outcome.skipped_at_run_time) << name;
         EXPECT_EQ(done.entry.desc.ignore_message, std::optional<std::string_view>("no zstd here"))
             << name;
     }

@@ -50,7 +50,7 @@ std::optional<std::string> unmet_panic_expectation(const ShouldPanic& should_pan
 TestOutcome settle_outcome(const TestDescriptor& desc, const CallOutcome& call,
                            std::optional<std::chrono::nanoseconds> exec_time,
                            const std::optional<TimeOptions>& time_options) {
-    if (call.kind == CallOutcome::Kind::skipped) return {TestOutcome::Kind::ignored, {}, {}};
+    if (call.kind == CallOutcome::Kind::skipped) return {TestOutcome::Kind::ignored, {}, {}, true};
     TestOutcome outcome = judge_panic(desc.should_panic, call, desc);
     if (outcome.kind == TestOutcome::Kind::ok && time_options && time_options->excess_is_error &&
         exec_time && time_options->is_critical(desc.test_kind, *exec_time))

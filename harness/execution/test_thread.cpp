@@ -136,7 +136,7 @@ CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& setting
     context->remove_temp_dir();
     TestOutcome outcome{TestOutcome::Kind::failed, {}, {}};
     if (call.kind == CallOutcome::Kind::skipped)
-        outcome = {TestOutcome::Kind::ignored, {}, {}};
+        outcome = {TestOutcome::Kind::ignored, {}, {}, true};
     else if (!call.panicked())
         outcome = {TestOutcome::Kind::bench, {}, summarize_bench(bencher.samples(), bencher.bytes)};
     outcome = outcome_after_checks(std::move(outcome), context->failed_checks());
