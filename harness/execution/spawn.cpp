@@ -1,6 +1,8 @@
+#include <memory>
 #include <utility>
 
 #include "execution/capture.hpp"
+#include "execution/process_end.hpp"
 #include "harness/panic.hpp"
 #include "harness/thread.hpp"
 #include "platform/thread.hpp"
@@ -23,8 +25,10 @@ bool Thread::join() {
 }
 
 Thread spawn(std::function<void()> body) {
-    auto started =
-        platform::spawn_thread({}, [capture = current_capture(), body = std::move(body)]() mutable {
+    auto counted = std::make_shared<RunningThread>();
+    auto started = platform::spawn_thread(
+        {}, [capture = current_capture(), body = std::move(body), counted]() mutable {
+            const RunningThread running = std::move(*counted);
             set_current_capture(std::move(capture));
             body();
         });
