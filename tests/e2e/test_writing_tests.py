@@ -9,6 +9,7 @@ import unittest
 from e2e_support import UNSTABLE, run
 
 PROGRAM = os.environ.get("WRITING_TESTS_PROGRAM", "")
+COVERAGE_PROGRAM = os.environ.get("COVERAGE_PROGRAM", "")
 COVERAGE_OBJECTS = os.environ.get("COVERAGE_OBJECTS", "")
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 NORMAL_END = ("static destructor ran\n", "atexit handler ran\n")
@@ -98,13 +99,12 @@ class ProcessEnd(unittest.TestCase):
         for line in NORMAL_END:
             self.assertNotIn(line, result.err)
 
-    @unittest.skipUnless(COVERAGE_OBJECTS, "needs the coverage build of the program (g++)")
+    @unittest.skipUnless(COVERAGE_PROGRAM, "needs the coverage build of the program (g++)")
     def test_a_failing_run_writes_its_coverage_data(self):
         data = os.path.splitext(COVERAGE_OBJECTS.split(";")[0])[0] + ".gcda"
         if os.path.exists(data):
             os.remove(data)
-        program = os.path.join(os.path.dirname(PROGRAM), "coverage_program")
-        result = run_program("--exact", "fails_after_printf", program=program)
+        result = run_program("--exact", "fails_after_printf", program=COVERAGE_PROGRAM)
         self.assertEqual(result.status, 101, result.err)
         self.assertTrue(os.path.exists(data), data)
 
