@@ -71,24 +71,16 @@ void append_escaped(std::string& out, char32_t code_point, std::string_view enco
     out += encoded;
 }
 
-// The UTF-8 bytes of a code point that is shown unescaped (never a surrogate).
+// The UTF-8 bytes of a code point that is shown unescaped (never a surrogate): a lead byte
+// marking the length, then six bits in each continuation byte.
 std::string utf8_encoding(char32_t code_point) {
-    std::string out;
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
+    if (code_point < 0x80) return std::string(1, static_cast<char>(code_point));
+    constexpr unsigned kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
+    const int continuations = code_point < 0x800 ? 1 : code_point < 0x10000 ? 2 : 3;
+    std::string out(
+        1, static_cast<char>(kLeadMarks[continuations] | (code_point >> (6 * continuations))));
+    for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6)
+        out += static_cast<char>(0x80 | ((code_point >> shift) & 0x3F));
     return out;
 }
 

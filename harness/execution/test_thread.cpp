@@ -12,6 +12,7 @@
 #include "execution/capture.hpp"
 #include "execution/caught_outcome.hpp"
 #include "execution/panic_report.hpp"
+#include "execution/process_end.hpp"
 #include "execution/running_tests.hpp"
 #include "execution/skip_unwind.hpp"
 #include "execution/test_context.hpp"
@@ -166,8 +167,14 @@ std::optional<platform::JoinHandle> start_test(const QueuedTest& test, bool forc
         results->send(ignored_test(test));
         return std::nullopt;
     }
-    auto body = [test, settings, results] {
-        results->send(run_test(test.id, test.entry, settings));
+    // Counted from here, so that a test abandoned before its thread got going counts too.
+    auto counted = std::make_shared<RunningThread>();
+    auto body = [test, settings, results, counted] {
+        RunningThread running = std::move(*counted);
+        CompletedTest done = run_test(test.id, test.entry, settings);
+        // Before the send: once the runner holds every result, no test thread counts.
+        running.finish();
+        results->send(std::move(done));
     };
     auto handle = platform::spawn_thread(
         {.name = std::string(test.entry.desc.name), .stack_size = test_stack_size()}, body);

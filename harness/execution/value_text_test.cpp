@@ -92,8 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"a char that is a byte of a longer character", [] { return value_text('\xff'); },
                  "'\\x{ff}'"},
         TextCase{"wide characters",
-                 [] { return value_text(U'\u00e9') + value_text(u'\u0301') + value_text(L'z'); },
-                 "'\u00e9''\\u{301}''z'"},
+                 [] {
+                     return value_text(U'\u00e9') + value_text(u'\u20ac') +
+                            value_text(U'\U0001F600') + value_text(u'\u0301') + value_text(L'z');
+                 },
+                 "'\u00e9''\u20ac''\U0001F600''\\u{301}''z'"},
         TextCase{"not a code point", [] { return value_text(static_cast<char32_t>(0x110000)); },
                  "'\\u{110000}'"},
         TextCase{"shortest double", [] { return value_text(0.1 + 0.2); }, "0.30000000000000004"},

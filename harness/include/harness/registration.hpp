@@ -101,8 +101,7 @@ struct TestRegistrar {
                             "HARNESS_BENCH(");                                          \
     static void harness_bench_body_##name(::harness::Bencher& bencher)
 
-#define HARNESS_MAIN()                                              \
-    int main() {                                                    \
-        ::harness::test_main_static(::harness::registered_tests()); \
-        return 0;                                                   \
+#define HARNESS_MAIN()                           \
+    int main(int argc, char** argv) {            \
+        return ::harness::test_main(argc, argv); \
     }
