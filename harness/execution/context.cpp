@@ -1,8 +1,5 @@
-// The test's view of itself (harness/context.hpp): name, directory, skip and notes.
+// The test's view of itself (harness/context.hpp): its name, its directory and its skip.
 
-#include <vector>
-
-#include "execution/notes.hpp"
 #include "execution/skip_unwind.hpp"
 #include "execution/test_context.hpp"
 #include "harness/context.hpp"
@@ -10,8 +7,6 @@
 
 namespace harness {
 namespace {
-
-thread_local const note* t_innermost_note = nullptr;
 
 TestContext& running_test(std::string_view caller) {
     SharedTestContext context = current_test_context();
@@ -34,21 +29,6 @@ void skip(std::string_view reason) {
     if (!running_test("harness::skip()").on_own_thread())
         panic("harness::skip() was called on a thread other than the test's own");
     throw SkipUnwind(std::string(reason));
-}
-
-note::note(std::string text) : text_(std::move(text)), enclosing_(t_innermost_note) {
-    t_innermost_note = this;
-}
-
-note::~note() {
-    t_innermost_note = enclosing_;
-}
-
-std::string with_notes(std::string message) {
-    std::vector<const note*> live;
-    for (const note* n = t_innermost_note; n != nullptr; n = n->enclosing()) live.push_back(n);
-    for (auto n = live.rbegin(); n != live.rend(); ++n) message += "\nnote: " + (*n)->text();
-    return message;
 }
 
 }  // namespace harness

@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "execution/notes.hpp"
-#include "execution/panic_report.hpp"
+#include "core/notes.hpp"
+#include "core/panic_report.hpp"
 #include "execution/test_context.hpp"
 #include "harness/check.hpp"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "execution/notes.hpp"
-#include "execution/panic_report.hpp"
+#include "core/notes.hpp"
+#include "core/panic_report.hpp"
 #include "harness/assert.hpp"
 #include "harness/panic.hpp"
 
