@@ -52,10 +52,8 @@ int run(TestList tests, const RunOptions& options) {
         return fail_with_io_error(ran.error());
     Result<bool> success = (*driver)->finish();
     if (!success) return fail_with_io_error(success.error());
-    if (const std::size_t outside = checks_failed_outside_tests(); outside > 0) {
+    if (const std::size_t outside = checks_failed_outside_tests(); outside > 0)
         (void)platform::write_stderr(failed_outside_tests_line(outside));
-        return kFailureStatus;
-    }
     return *success ? kSuccessStatus : kFailureStatus;
 }
 

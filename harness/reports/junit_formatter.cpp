@@ -165,7 +165,7 @@ Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
     if (Status written = output_.write(body); !written) {
         return written.error();
     }
-    return tally.failed == 0;
+    return tally.run_passed();
 }
 
 }  // namespace harness

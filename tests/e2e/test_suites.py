@@ -164,8 +164,12 @@ class FailingCases(unittest.TestCase):
         self.assertIn("test ignored_then_skips ... ignored, declared ignored\n", declared)
 
     def test_failed_check_on_a_library_thread_fails_the_run_and_it_goes_on(self):
-        result = self.run_faults(["--exact", "library_thread_fails_a_check"])
+        selected = ["--exact", "library_thread_fails_a_check"]
+        result = self.run_faults(selected)
         self.assertIn("test library_thread_fails_a_check ... ok\n", result.out)
+        self.assertIn("test result: FAILED. 1 passed; 0 failed;", result.out)
+        suite = json_events(self.run_faults([*selected, "--format", "json", *UNSTABLE]).out)[-1]
+        self.assertEqual((suite["event"], suite["passed"], suite["failed"]), ("failed", 1, 0))
         self.assertRegex(result.err, r"thread '<unnamed>' \(\d+\) failed a check at "
                                      r"tests/e2e/suite_faults.cpp:\d+:\d+:\n"
                                      r"assertion `left == right` failed: on the library's thread\n")
