@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "execution/caught_outcome.hpp"
 #include "core/panic_report.hpp"
+#include "execution/caught_outcome.hpp"
 #include "execution/skip_unwind.hpp"
 #include "harness/panic.hpp"
 

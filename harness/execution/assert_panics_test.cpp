@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/capture.hpp"
-#include "platform/case_names_for_tests.hpp"
 #include "harness/assert.hpp"
 #include "harness/panic.hpp"
+#include "platform/case_names_for_tests.hpp"
 
 namespace harness {
 namespace {
