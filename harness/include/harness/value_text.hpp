@@ -139,7 +139,7 @@ template <class... Ts>
 struct is_variant<std::variant<Ts...>> : std::true_type {};
 
 template <class T>
-std::string text_of_text(const T& text) {
+std::string quoted_or_null(const T& text) {
     if constexpr (std::is_pointer_v<T>) {
         if (text == nullptr) return "nullptr";
     }
@@ -195,7 +195,7 @@ std::string value_text(const T& value) {
     } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
         return "nullptr";
     } else if constexpr (detail::is_text_v<T>) {
-        return detail::text_of_text(value);
+        return detail::quoted_or_null(value);
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         return quoted_form(std::string_view(value));
     } else if constexpr (std::is_array_v<T>) {
