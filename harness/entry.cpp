@@ -4,10 +4,13 @@
 #include <variant>
 #include <vector>
 
+#include "execution/failed_checks.hpp"
 #include "execution/fatal_report.hpp"
+#include "execution/process_end.hpp"
 #include "execution/runner.hpp"
 #include "harness/main.hpp"
 #include "harness/panic.hpp"
+#include "harness/registration.hpp"
 #include "options/command_line.hpp"
 #include "platform/environment.hpp"
 #include "platform/stack_overflow.hpp"
@@ -19,27 +22,28 @@
 namespace harness {
 namespace {
 
+constexpr int kSuccessStatus = 0;
 constexpr int kFailureStatus = 101;
 
-// Every message has been written by the time the process ends; nothing is buffered.
-[[noreturn]] void fail_with(std::string_view line) {
+// Every message is written unbuffered, before the status goes back.
+int fail_with(std::string_view line) {
     (void)platform::write_stderr(line);
-    platform::exit_now(kFailureStatus);
+    return kFailureStatus;
 }
 
-[[noreturn]] void fail_with_io_error(const Error& error) {
-    fail_with("error: io error when listing tests: " + error.debug_form() + "\n");
+int fail_with_io_error(const Error& error) {
+    return fail_with("error: io error when listing tests: " + error.debug_form() + "\n");
 }
 
-void list(TestList tests, const RunOptions& options) {
+int list(TestList tests, const RunOptions& options) {
     auto output = make_stdout_output();
     auto formatter = make_listing_formatter(options, *output);
     if (Status listed = list_tests(tests, options, *formatter); !listed)
-        fail_with_io_error(listed.error());
+        return fail_with_io_error(listed.error());
+    return kSuccessStatus;
 }
 
-// True when every selected test passed.
-bool run(TestList tests, const RunOptions& options) {
+int run(TestList tests, const RunOptions& options) {
     const std::size_t thread_count =
         effective_thread_count(options, platform::env_var, platform::logical_processors());
     const bool use_colour = colour_wanted(options, platform::stdout_is_terminal());
@@ -47,56 +51,74 @@ bool run(TestList tests, const RunOptions& options) {
     const bool document =
         options.format == OutputFormat::json || options.format == OutputFormat::junit;
     if (document && !options.no_capture)
-        if (Status kept = platform::keep_stdout_private(); !kept) fail_with_io_error(kept.error());
+        if (Status kept = platform::keep_stdout_private(); !kept)
+            return fail_with_io_error(kept.error());
     auto output = make_stdout_output();
     auto formatter = make_run_formatter(options, tests, *output, use_colour, thread_count > 1);
     auto driver = ReportDriver::create(*formatter, options);
-    if (!driver) fail_with_io_error(driver.error());
+    if (!driver) return fail_with_io_error(driver.error());
     (*driver)->keep_fatal_report(std::make_unique<FatalEpilogue>(
         [&](Output& out) {
             return make_run_formatter(options, tests, out, false, thread_count > 1);
         },
         options));
     if (Status ran = run_tests(options, tests, thread_count, **driver); !ran)
-        fail_with_io_error(ran.error());
+        return fail_with_io_error(ran.error());
     Result<bool> success = (*driver)->finish();
-    if (!success) fail_with_io_error(success.error());
-    return *success;
+    if (!success) return fail_with_io_error(success.error());
+    if (const std::size_t outside = checks_failed_outside_tests(); outside > 0)
+        (void)platform::write_stderr(failed_outside_tests_line(outside));
+    return *success ? kSuccessStatus : kFailureStatus;
 }
 
-void read_options_and_go(TestList tests) {
-    const std::vector<std::string> args = platform::argument_vector();
-    CommandLineOutcome outcome = read_command_line(args, platform::env_var);
+int read_options_and_go(TestList tests, const Result<std::vector<std::string>>& args) {
+    if (!args)
+        return fail_with("error: failed to read the command line: " + args.error().display_form() +
+                         "\n");
+    CommandLineOutcome outcome = read_command_line(*args, platform::env_var);
     if (const auto* help = std::get_if<HelpRequested>(&outcome)) {
         if (Status written = platform::write_stdout(help->usage_text); !written)
-            fail_with("error: io error when writing the usage text: " +
-                      written.error().debug_form() + "\n");
-        return;
+            return fail_with("error: io error when writing the usage text: " +
+                             written.error().debug_form() + "\n");
+        return kSuccessStatus;
     }
     if (const auto* error = std::get_if<CommandLineError>(&outcome))
-        fail_with("error: " + error->message + "\n");
+        return fail_with("error: " + error->message + "\n");
     const auto& parsed = std::get<ParsedCommandLine>(outcome);
     for (const std::string& warning : parsed.warnings) (void)platform::write_stderr(warning);
-    if (parsed.options.list) {
-        list(tests, parsed.options);
-        return;
+    return parsed.options.list ? list(tests, parsed.options) : run(tests, parsed.options);
+}
+
+// The exit status of the whole entry. Ends the process at once instead while a thread of the
+// harness still runs: returning would let static destructors run under it.
+int entry_status(TestList tests, const Result<std::vector<std::string>>& args) {
+    platform::install_stack_overflow_handler();
+    install_fatal_report();
+    int status = kFailureStatus;
+    try {
+        status = read_options_and_go(tests, args);
+    } catch (const PanicUnwind&) {
+        // A panic on the main thread (a fatal setting, a refused thread): its report is
+        // already on standard error.
     }
-    // Tests abandoned by fail-fast may still run: end at once rather than unwinding statics.
-    if (!run(tests, parsed.options)) platform::exit_now(kFailureStatus);
+    flush_standard_streams();
+    if (harness_threads_running()) end_process_at_once(status);
+    return status;
 }
 
 }  // namespace
 
+int test_main(int argc, char** argv, TestList tests) {
+    return entry_status(tests, platform::argument_vector(argc, argv));
+}
+
+int test_main(int argc, char** argv) {
+    return test_main(argc, argv, registered_tests());
+}
+
 void test_main_static(TestList tests) {
-    platform::install_stack_overflow_handler();
-    install_fatal_report();
-    try {
-        read_options_and_go(tests);
-    } catch (const PanicUnwind&) {
-        // A panic on the main thread (a fatal setting, a refused thread): its report is
-        // already on standard error.
-        platform::exit_now(kFailureStatus);
-    }
+    const int status = entry_status(tests, platform::argument_vector());
+    if (status != kSuccessStatus) end_process(status);
 }
 
 }  // namespace harness

@@ -142,6 +142,11 @@ std::string junit_testcase(const TestDescriptor& desc, const TestOutcome& outcom
         case TestOutcome::Kind::bench:
             return testcase_start(case_name, "benchmark::", samples_sum(outcome.bench)) + " />";
         case TestOutcome::Kind::ignored:
+            // A test ignored by its declaration has no element; one that skipped itself ran.
+            if (outcome.skipped_at_run_time)
+                return testcase_start(case_name, "", seconds) + "><skipped message=\"" +
+                       xml_attribute_value(desc.ignore_message.value_or("")) +
+                       "\"/></testcase>";
             break;
     }
     return {};
@@ -165,7 +170,7 @@ Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
     if (Status written = output_.write(body); !written) {
         return written.error();
     }
-    return tally.failed == 0;
+    return tally.run_passed();
 }
 
 }  // namespace harness

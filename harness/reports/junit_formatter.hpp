@@ -42,8 +42,8 @@ struct JunitCaseName {
 JunitCaseName junit_case_name(const TestDescriptor& desc);
 
 // The document's pieces after the XML declaration, for writers that put it together themselves:
-// the suites' opening with the tally's counts, one testcase element per result (empty for an
-// ignored test), the closing.
+// the suites' opening with the tally's counts, one testcase element per result (empty for a
+// test ignored by its declaration), the closing.
 std::string junit_suite_open(const RunTally& tally);
 std::string junit_testcase(const TestDescriptor& desc, const TestOutcome& outcome,
                            std::chrono::nanoseconds exec_time, std::string_view output,
