@@ -145,8 +145,7 @@ std::string junit_testcase(const TestDescriptor& desc, const TestOutcome& outcom
             // A test ignored by its declaration has no element; one that skipped itself ran.
             if (outcome.skipped_at_run_time)
                 return testcase_start(case_name, "", seconds) + "><skipped message=\"" +
-                       xml_attribute_value(desc.ignore_message.value_or("")) +
-                       "\"/></testcase>";
+                       xml_attribute_value(desc.ignore_message.value_or("")) + "\"/></testcase>";
             break;
     }
     return {};
