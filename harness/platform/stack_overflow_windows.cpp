@@ -1,8 +1,8 @@
 // Fatal ends on Windows: a vectored exception handler that sees the system's stack-overflow
 // exception on the thread that overflowed, reports it and ends the process (the thread keeps a
 // reserve of stack, SetThreadStackGuarantee, so that the handler has room to write the report).
-// The same handler gives the other fatal exceptions, and a C runtime handler gives abort()'s
-// SIGABRT, to the fatal reporter before the process ends as the system would end it.
+// The unhandled-exception filter gives the other fatal exceptions, and a C runtime handler
+// abort()'s SIGABRT, to the fatal reporter before the process ends as the system would end it.
 
 #include <windows.h>
 
@@ -83,12 +83,17 @@ void write_overflow_report(const OverflowInfo& info) {
 // for an unhandled overflow: a thread without stack cannot go on, and the system's handling of
 // an unhandled exception (a debugger, an error-report dialog) may wait for a user.
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception) {
-    const DWORD code = exception->ExceptionRecord->ExceptionCode;
-    if (code == EXCEPTION_STACK_OVERFLOW && t_info.prepared) {
-        write_overflow_report(t_info);
-        TerminateProcess(GetCurrentProcess(), EXCEPTION_STACK_OVERFLOW);
+    if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_STACK_OVERFLOW || !t_info.prepared)
         return EXCEPTION_CONTINUE_SEARCH;
-    }
+    write_overflow_report(t_info);
+    TerminateProcess(GetCurrentProcess(), EXCEPTION_STACK_OVERFLOW);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Sees only what no handler took: an exception that the system or a library handles as part
+// of its work (a probe of memory, say) never ends the process here.
+LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* exception) {
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
     for (const FatalException& fatal : kFatalExceptions) {
         if (fatal.code != code) continue;
         report_fatal(fatal.name);
@@ -103,6 +108,7 @@ void install_stack_overflow_handler() {
     static std::once_flag once;
     std::call_once(once, [] {
         AddVectoredExceptionHandler(1, on_exception);
+        SetUnhandledExceptionFilter(on_unhandled_exception);
         signal(SIGABRT, on_abort);
     });
     prepare_thread_for_overflow_reports();
