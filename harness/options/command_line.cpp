@@ -5,10 +5,10 @@
 
 #include <limits>
 
+#include "core/setting_names.hpp"
 #include "harness/panic.hpp"
 #include "options/argument_reader.hpp"
 #include "options/number_text.hpp"
-#include "options/setting_names.hpp"
 #include "options/time_settings.hpp"
 #include "options/usage_text.hpp"
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/setting_names.hpp"
 #include "harness/panic.hpp"
 #include "options/number_text.hpp"
-#include "options/setting_names.hpp"
 
 namespace harness {
 namespace {
