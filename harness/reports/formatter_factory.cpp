@@ -7,40 +7,42 @@
 #include "reports/terse_formatter.hpp"
 
 namespace harness {
+namespace {
+
+std::unique_ptr<ReportFormatter> make_formatter(OutputFormat format,
+                                                const FormatterConfig& config) {
+    switch (format) {
+        case OutputFormat::pretty:
+            break;
+        case OutputFormat::terse:
+            return std::make_unique<TerseFormatter>(config);
+        case OutputFormat::json:
+            return std::make_unique<JsonFormatter>(config);
+        case OutputFormat::junit:
+            return std::make_unique<JunitFormatter>(config);
+    }
+    return std::make_unique<PrettyFormatter>(config);
+}
+
+}  // namespace
 
 std::unique_ptr<ReportFormatter> make_run_formatter(const RunOptions& options, TestList tests,
                                                     Output& output, bool use_colour,
                                                     bool parallel) {
-    switch (options.format) {
-        case OutputFormat::pretty:
-            return std::make_unique<PrettyFormatter>(output, use_colour, parallel,
-                                                     name_width(tests), options.time_options);
-        case OutputFormat::terse:
-            return std::make_unique<TerseFormatter>(output, use_colour, parallel,
-                                                    name_width(tests));
-        case OutputFormat::json:
-            return std::make_unique<JsonFormatter>(output, options);
-        case OutputFormat::junit:
-            return std::make_unique<JunitFormatter>(output, options);
-    }
-    return std::make_unique<PrettyFormatter>(output, use_colour, parallel, name_width(tests),
-                                             options.time_options);
+    return make_formatter(options.format, {.output = output,
+                                           .use_colour = use_colour,
+                                           .parallel = parallel,
+                                           .name_width = name_width(tests),
+                                           .time_options = options.time_options,
+                                           .show_output = options.show_output});
 }
 
 std::unique_ptr<ReportFormatter> make_listing_formatter(const RunOptions& options, Output& output) {
-    constexpr bool kNoColour = false;
-    constexpr bool kSerial = false;
-    constexpr std::size_t kNoPadding = 0;
-    switch (options.format) {
-        case OutputFormat::terse:
-            return std::make_unique<TerseFormatter>(output, kNoColour, kSerial, kNoPadding);
-        case OutputFormat::json:
-            return std::make_unique<JsonFormatter>(output, options);
-        case OutputFormat::pretty:
-        case OutputFormat::junit:
-            break;
-    }
-    return std::make_unique<PrettyFormatter>(output, kNoColour, kSerial, kNoPadding, std::nullopt);
+    // A listing is never coloured or padded; a style that lists nothing of its own lists as
+    // the pretty report does.
+    const OutputFormat format =
+        options.format == OutputFormat::junit ? OutputFormat::pretty : options.format;
+    return make_formatter(format, {.output = output, .show_output = options.show_output});
 }
 
 }  // namespace harness

@@ -35,12 +35,13 @@ TestOutcome ok() {
 
 // What one serial passing test writes through the run formatter of `options`.
 std::string one_result(const RunOptions& options, bool use_colour, bool parallel,
-                       const TestEntry& entry, std::optional<std::chrono::nanoseconds> time) {
+                       const TestEntry& entry, std::optional<std::chrono::nanoseconds> time,
+                       std::string_view printed = "") {
     StringOutput output;
     auto formatter = make_run_formatter(options, kTests, output, use_colour, parallel);
-    RunTally tally;
     EXPECT_TRUE(formatter->test_start(entry));
-    EXPECT_TRUE(formatter->result(entry, ok(), time, "", tally));
+    EXPECT_TRUE(formatter->result(
+        {.entry = entry, .outcome = ok(), .exec_time = time, .output = std::string(printed)}));
     return output.text();
 }
 
@@ -72,6 +73,16 @@ TEST(FormatterFactoryTest, RunFormatterGetsColourParallelWidthAndTimes) {
               "test bench        ... .");
 }
 
+TEST(FormatterFactoryTest, RunFormatterShowsWhatPassedTestsPrintedOnlyWithShowOutput) {
+    RunOptions options;
+    options.format = OutputFormat::json;
+    const std::string hidden = one_result(options, false, false, entry_of(kPlain), {}, "said");
+    EXPECT_EQ(hidden.find("\"stdout\""), std::string::npos) << hidden;
+    options.show_output = true;
+    const std::string shown = one_result(options, false, false, entry_of(kPlain), {}, "said");
+    EXPECT_NE(shown.find("\"stdout\": \"said\""), std::string::npos) << shown;
+}
+
 // The listing output of the listing formatter for `format`.
 std::string listing(OutputFormat format) {
     RunOptions options;
@@ -101,8 +112,8 @@ TEST(FormatterFactoryTest, ListingFormatterNeverColours) {
         options.color = ColorChoice::always;
         StringOutput output;
         auto formatter = make_listing_formatter(options, output);
-        RunTally tally;
-        ASSERT_TRUE(formatter->result(entry_of(kPlain), ok(), std::nullopt, "", tally));
+        ASSERT_TRUE(formatter->result(
+            {.entry = entry_of(kPlain), .outcome = ok(), .exec_time = {}, .output = {}}));
         EXPECT_EQ(output.text().find("<c:"), std::string::npos) << output.text();
     }
 }

@@ -75,38 +75,17 @@ JunitCaseName junit_case_name(const TestDescriptor& desc) {
     return {"unknown", std::string(desc.name)};
 }
 
-JunitFormatter::JunitFormatter(Output& output, const RunOptions& options)
-    : output_(output), options_(options) {}
-
-Status JunitFormatter::discovery_start() {
-    return {};
-}
-
-Status JunitFormatter::test_discovered(const TestDescriptor&, std::string_view) {
-    return {};
-}
-
-Status JunitFormatter::discovery_finish(const ListingCounts&) {
-    return {};
-}
+JunitFormatter::JunitFormatter(const FormatterConfig& config)
+    : output_(config.output), show_output_(config.show_output) {}
 
 Status JunitFormatter::run_start(std::size_t, std::optional<std::uint64_t>) {
     return output_.write(kDeclaration);
 }
 
-Status JunitFormatter::test_start(const TestEntry&) {
-    return {};
-}
-
-Status JunitFormatter::timeout_notice(const TestEntry&) {
-    return {};
-}
-
-Status JunitFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
-                              std::optional<std::chrono::nanoseconds> exec_time,
-                              std::string_view output, const RunTally&) {
-    results_.push_back({entry.desc, outcome, exec_time.value_or(std::chrono::nanoseconds::zero()),
-                        std::string(output)});
+Status JunitFormatter::result(const CompletedTest& completed) {
+    results_.push_back({completed.entry.desc, completed.outcome,
+                        completed.exec_time.value_or(std::chrono::nanoseconds::zero()),
+                        completed.output});
     return {};
 }
 
@@ -115,7 +94,7 @@ std::string JunitFormatter::testcase(const StoredResult& stored) const {
     const double seconds = duration_seconds(stored.exec_time);
     switch (stored.outcome.kind) {
         case TestOutcome::Kind::ok:
-            if (options_.show_output && !stored.output.empty()) {
+            if (show_output_ && !stored.output.empty()) {
                 return testcase_start(case_name, "", seconds) + ">" + system_out(stored.output) +
                        "</testcase>";
             }

@@ -33,10 +33,7 @@ class RecordingFormatter : public ReportFormatter {
     Status run_start(std::size_t, std::optional<std::uint64_t>) override { return unexpected(); }
     Status test_start(const TestEntry&) override { return unexpected(); }
     Status timeout_notice(const TestEntry&) override { return unexpected(); }
-    Status result(const TestEntry&, const TestOutcome&, std::optional<std::chrono::nanoseconds>,
-                  std::string_view, const RunTally&) override {
-        return unexpected();
-    }
+    Status result(const CompletedTest&) override { return unexpected(); }
     Result<bool> run_finish(const RunTally&) override { return unexpected().error(); }
 
   private:
