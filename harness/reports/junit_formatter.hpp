@@ -20,6 +20,7 @@
 #include "harness/descriptor.hpp"
 #include "reports/formatter.hpp"
 #include "reports/output.hpp"
+#include "reports/xml_element_writer.hpp"
 
 namespace harness {
 
@@ -57,8 +58,8 @@ class JunitFormatter final : public ReportFormatter {
         std::string output;
     };
 
-    // The testcase element of one result; empty for an ignored test.
-    std::string testcase(const StoredResult& stored) const;
+    // The testcase element of one result; none for an ignored test.
+    void write_testcase(XmlElementWriter& xml, const StoredResult& stored) const;
 
     Output& output_;
     bool show_output_;
