@@ -37,8 +37,10 @@ void list(TestList tests, const RunOptions& options) {
 
 // True when every selected test passed.
 bool run(TestList tests, const RunOptions& options) {
-    const std::size_t thread_count =
+    const auto thread_count_read =
         effective_thread_count(options, platform::env_var, platform::logical_processors());
+    if (!thread_count_read) panic(thread_count_read.error());
+    const std::size_t thread_count = *thread_count_read;
     const bool use_colour = colour_wanted(options, platform::stdout_is_terminal());
     auto output = make_stdout_output();
     auto formatter = make_run_formatter(options, tests, *output, use_colour, thread_count > 1);
@@ -60,6 +62,7 @@ void read_options_and_go(TestList tests) {
     }
     if (const auto* error = std::get_if<CommandLineError>(&outcome))
         fail_with("error: " + error->message + "\n");
+    if (const auto* fatal = std::get_if<FatalSetting>(&outcome)) panic(fatal->message);
     const auto& parsed = std::get<ParsedCommandLine>(outcome);
     for (const std::string& warning : parsed.warnings) (void)platform::write_stderr(warning);
     if (parsed.options.list) {

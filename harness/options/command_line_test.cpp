@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "options/fake_environment.hpp"
-#include "options/panic_message.hpp"
 #include "options/usage_text.hpp"
 
 namespace harness {
 namespace {
 
 using testing::FakeEnvironment;
-using testing::panic_message;
 using Args = std::vector<std::string>;
 using Vars = std::map<std::string, std::string, std::less<>>;
 
@@ -383,7 +381,7 @@ TEST(CommandLine, FailedChecksGiveTheExactMessage) {
                    "argument for --color must be auto, always, or never (was bad)"}});
 }
 
-TEST(CommandLine, FatalEnvironmentValuesPanic) {
+TEST(CommandLine, FatalEnvironmentValuesStopReadingWithTheirMessage) {
     struct Case {
         Args args;
         Vars vars;
@@ -404,7 +402,10 @@ TEST(CommandLine, FatalEnvironmentValuesPanic) {
     };
     for (const Case& c : cases) {
         const FakeEnvironment env(c.vars);
-        EXPECT_EQ(panic_message([&] { (void)read(c.args, env); }), c.message);
+        const CommandLineOutcome outcome = read(c.args, env);
+        const auto* fatal = std::get_if<FatalSetting>(&outcome);
+        ASSERT_NE(fatal, nullptr) << c.message;
+        EXPECT_EQ(fatal->message, c.message);
     }
 }
 
@@ -448,16 +449,19 @@ TEST(EffectiveThreadCount, PrefersTheOptionThenTheVariableThenTheProcessors) {
         RunOptions options;
         options.test_threads = c.option;
         const FakeEnvironment env(c.vars);
-        EXPECT_EQ(effective_thread_count(options, env.lookup(), c.processors), c.expected);
+        EXPECT_EQ(effective_thread_count(options, env.lookup(), c.processors).value(), c.expected);
     }
 }
 
-TEST(EffectiveThreadCount, ABadVariablePanicsEveryTimeItIsRead) {
+TEST(EffectiveThreadCount, ABadVariableIsFatalEveryTimeItIsRead) {
     for (const std::string value : {"0", "", "-1", "+", "two", "99999999999999999999"}) {
         const FakeEnvironment env({{"HARNESS_TEST_THREADS", value}});
-        for (int attempt = 0; attempt < 2; ++attempt)
-            EXPECT_EQ(panic_message([&] { (void)effective_thread_count({}, env.lookup(), 4); }),
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto count = effective_thread_count({}, env.lookup(), 4);
+            ASSERT_FALSE(count.ok()) << value;
+            EXPECT_EQ(count.error(),
                       "HARNESS_TEST_THREADS is `" + value + "`, should be a positive integer.");
+        }
     }
 }
 
