@@ -12,6 +12,7 @@
 #include "reports/formatter_factory.hpp"
 #include "reports/listing.hpp"
 #include "reports/report_driver.hpp"
+#include "selection/select.hpp"
 
 namespace harness {
 namespace {
@@ -46,7 +47,9 @@ bool run(TestList tests, const RunOptions& options) {
     auto formatter = make_run_formatter(options, tests, *output, use_colour, thread_count > 1);
     auto driver = ReportDriver::create(*formatter, options);
     if (!driver) fail_with_io_error(driver.error());
-    if (Status ran = run_tests(options, tests, thread_count, **driver); !ran)
+    if (Status ran =
+            run_tests(options, prepare_selected_run(tests, options), thread_count, **driver);
+        !ran)
         fail_with_io_error(ran.error());
     Result<bool> success = (*driver)->finish();
     if (!success) fail_with_io_error(success.error());
