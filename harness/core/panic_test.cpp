@@ -24,6 +24,8 @@
 namespace harness {
 namespace {
 
+using namespace test_support;
+
 constexpr const char* kChildFilter = "PanicChild.Runs";
 
 // Captures the calling thread's output for one scope, so that reports stay out of the console.
@@ -108,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "  left: \"say \\\"hi\\\"\\n\"\n right: \"bye\""},
         AssertionCase{"booleans", [] { assert_eq(true, false); },
                       "assertion `left == right` failed\n  left: true\n right: false"}),
-    name_of_case<AssertionCase>);
+    test_support::name_of_case<AssertionCase>);
 
 struct StepCase {
     const char* what;
@@ -157,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(kGenericErrorText) + ": PoisonError { .. }"},
         StepCase{"plain panic", [] { panic("stream child stdout missing"); },
                  "stream child stdout missing"}),
-    name_of_case<StepCase>);
+    test_support::name_of_case<StepCase>);
 
 TEST(GenericTextsTest, AreTheFixedSentences) {
     EXPECT_EQ(kGenericErrorText, "a value was required, but the operation failed with an error");

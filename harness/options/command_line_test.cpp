@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "options/fake_environment.hpp"
+#include "options/fake_environment_for_tests.hpp"
 #include "options/usage_text.hpp"
 
 namespace harness {
 namespace {
 
-using testing::FakeEnvironment;
+using test_support::FakeEnvironment;
 using Args = std::vector<std::string>;
 using Vars = std::map<std::string, std::string, std::less<>>;
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "options/fake_environment.hpp"
+#include "options/fake_environment_for_tests.hpp"
 
 namespace harness {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeEnvironment;
+using test_support::FakeEnvironment;
 
 constexpr std::string_view kVariable = "HARNESS_TEST_TIME_INTEGRATION";
 

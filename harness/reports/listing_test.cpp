@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/files.hpp"
-#include "selection/sample_tests.hpp"
+#include "selection/sample_list_for_tests.hpp"
 
 namespace harness {
 namespace {
 
-using testing::kSampleTests;
+using test_support::kSampleTests;
 
 // Records the listing calls; fails the call with the given number (1-based) when asked.
 class RecordingFormatter : public ReportFormatter {

@@ -5,13 +5,13 @@
 #include <regex>
 #include <string>
 
+#include "reports/report_builders_for_tests.hpp"
 #include "reports/report_driver.hpp"
-#include "reports/report_test_support.hpp"
 
 namespace harness {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 using namespace std::chrono_literals;
 using Kind = TestOutcome::Kind;

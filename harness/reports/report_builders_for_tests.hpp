@@ -10,7 +10,7 @@
 
 #include "core/outcome.hpp"
 
-namespace harness::testing_support {
+namespace harness::test_support {
 
 inline TestEntry entry_named(std::string_view name, TestKind kind = TestKind::unit) {
     TestEntry entry;
@@ -53,4 +53,4 @@ inline std::string visible(std::string_view bytes) {
     return text;
 }
 
-}  // namespace harness::testing_support
+}  // namespace harness::test_support
