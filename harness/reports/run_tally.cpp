@@ -6,14 +6,16 @@ namespace harness {
 
 void RunTally::record(CompletedTest completed) {
     ReportedTest reported{std::move(completed.entry), std::move(completed.output)};
+    auto keep = [&reported](std::size_t& count, std::vector<ReportedTest>& list) {
+        ++count;
+        list.push_back(std::move(reported));
+    };
     switch (completed.outcome.kind) {
         case TestOutcome::Kind::ok:
-            ++passed;
-            successes.push_back(std::move(reported));
+            keep(passed, successes);
             break;
         case TestOutcome::Kind::ignored:
-            ++ignored;
-            ignores.push_back(std::move(reported));
+            keep(ignored, ignores);
             break;
         case TestOutcome::Kind::bench:
             metrics[std::string(reported.entry.desc.name)] = {completed.outcome.bench.median,
@@ -21,17 +23,14 @@ void RunTally::record(CompletedTest completed) {
             ++measured;
             break;
         case TestOutcome::Kind::failed:
-            ++failed;
-            failures.push_back(std::move(reported));
+            keep(failed, failures);
             break;
         case TestOutcome::Kind::failed_with_message:
-            ++failed;
             reported.output += "note: " + completed.outcome.message;
-            failures.push_back(std::move(reported));
+            keep(failed, failures);
             break;
         case TestOutcome::Kind::time_limit_exceeded:
-            ++failed;
-            time_failures.push_back(std::move(reported));
+            keep(failed, time_failures);
             break;
     }
 }
