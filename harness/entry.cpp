@@ -12,6 +12,7 @@
 #include "reports/formatter_factory.hpp"
 #include "reports/listing.hpp"
 #include "reports/report_driver.hpp"
+#include "reports/report_styles.hpp"
 #include "selection/select.hpp"
 
 namespace harness {
@@ -58,7 +59,7 @@ bool run(TestList tests, const RunOptions& options) {
 
 void read_options_and_go(TestList tests) {
     const std::vector<std::string> args = platform::argument_vector();
-    CommandLineOutcome outcome = read_command_line(args, platform::env_var);
+    CommandLineOutcome outcome = read_command_line(args, platform::env_var, report_styles());
     if (const auto* help = std::get_if<HelpRequested>(&outcome)) {
         (void)platform::write_stdout(help->usage_text);
         return;

@@ -29,7 +29,8 @@ using Check = std::optional<Stop>;
 
 class OptionChecks {
   public:
-    OptionChecks(const ReadArguments& read, const EnvLookup& env) : read_(read), env_(env) {}
+    OptionChecks(const ReadArguments& read, const EnvLookup& env, ReportStyles styles)
+        : read_(read), env_(env), styles_(styles) {}
 
     CommandLineOutcome run() {
         for (Check (OptionChecks::*step)() :
@@ -189,42 +190,38 @@ class OptionChecks {
 
     Check fill_format() {
         if (!read_.present(Opt::format)) {
-            options_.format =
-                read_.present(Opt::quiet) ? OutputFormat::terse : OutputFormat::pretty;
+            options_.format = read_.present(Opt::quiet) ? "terse" : styles_.front().name;
             return std::nullopt;
         }
         const std::string& value = read_.value(Opt::format);
-        if (value == "pretty") {
-            options_.format = OutputFormat::pretty;
-        } else if (value == "terse") {
-            options_.format = OutputFormat::terse;
-        } else if (value == "json" || value == "junit") {
-            if (!allow_unstable_)
-                return error("The \"" + value +
-                             "\" format is only accepted on the nightly compiler with -Z "
-                             "unstable-options");
-            options_.format = value == "json" ? OutputFormat::json : OutputFormat::junit;
-        } else {
-            return error("argument for --format must be pretty, terse, json or junit (was " +
+        const ReportStyle* style = find_style(styles_, value);
+        if (style == nullptr)
+            return error("argument for --format must be " + style_choices(styles_) + " (was " +
                          value + ")");
-        }
+        if (style->unstable && !allow_unstable_)
+            return error("The \"" + value +
+                         "\" format is only accepted on the nightly compiler with -Z "
+                         "unstable-options");
+        options_.format = style->name;
         return std::nullopt;
     }
 
     const ReadArguments& read_;
     const EnvLookup& env_;
+    ReportStyles styles_;
     bool allow_unstable_ = false;
     RunOptions options_;
 };
 
 }  // namespace
 
-CommandLineOutcome read_command_line(std::span<const std::string> args, const EnvLookup& env) {
+CommandLineOutcome read_command_line(std::span<const std::string> args, const EnvLookup& env,
+                                     ReportStyles styles) {
     const std::span<const std::string> after_program = args.empty() ? args : args.subspan(1);
     auto read = read_arguments(after_program);
     if (!read) return CommandLineError{read.error()};
-    if (read->present(Opt::help)) return HelpRequested{usage_text(args)};
-    return OptionChecks(*read, env).run();
+    if (read->present(Opt::help)) return HelpRequested{usage_text(args, styles)};
+    return OptionChecks(*read, env, styles).run();
 }
 
 Result<std::size_t, std::string> effective_thread_count(const RunOptions& options,

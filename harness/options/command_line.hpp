@@ -4,7 +4,8 @@
 // A pure function of the argument list and an environment lookup: nothing is printed here.
 // The harness entry writes the usage text, the error line or the warnings it returns.
 //
-//   auto outcome = harness::read_command_line(platform::argument_vector(), platform::env_var);
+//   auto outcome =
+//       harness::read_command_line(platform::argument_vector(), platform::env_var, styles);
 //   if (auto* parsed = std::get_if<harness::ParsedCommandLine>(&outcome)) run(parsed->options);
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "harness/result.hpp"
+#include "options/report_styles.hpp"
 #include "options/run_options.hpp"
 
 namespace harness {
@@ -42,8 +44,10 @@ struct FatalSetting {
 using CommandLineOutcome =
     std::variant<ParsedCommandLine, HelpRequested, CommandLineError, FatalSetting>;
 
-// `args` is the whole argument vector, the program's path first (it may be empty).
-CommandLineOutcome read_command_line(std::span<const std::string> args, const EnvLookup& env);
+// `args` is the whole argument vector, the program's path first (it may be empty). `styles`
+// are the report styles --format chooses from (at least one); the first is the default.
+CommandLineOutcome read_command_line(std::span<const std::string> args, const EnvLookup& env,
+                                     ReportStyles styles);
 
 // The number of tests run at once. Reads the thread-count variable each time; the error of a
 // bad value is the fatal message the entry panics with.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "options/fake_environment_for_tests.hpp"
+#include "options/report_styles_for_tests.hpp"
 #include "options/usage_text.hpp"
 
 namespace harness {
@@ -30,7 +31,7 @@ Args with_program(Args args) {
 }
 
 CommandLineOutcome read(const Args& args, const FakeEnvironment& env) {
-    return read_command_line(with_program(args), env.lookup());
+    return read_command_line(with_program(args), env.lookup(), test_support::kStyles);
 }
 
 Args unstable(Args more) {
@@ -74,9 +75,7 @@ std::string non_defaults(const RunOptions& o) {
     if (o.test_threads) out << " test_threads=" << *o.test_threads;
     if (o.color == ColorChoice::always) out << " color=always";
     if (o.color == ColorChoice::never) out << " color=never";
-    if (o.format == OutputFormat::terse) out << " format=terse";
-    if (o.format == OutputFormat::json) out << " format=json";
-    if (o.format == OutputFormat::junit) out << " format=junit";
+    if (o.format != "pretty") out << " format=" << o.format;
     if (o.show_output) out << " show_output";
     if (o.panic_abort) out << " panic_abort";
     const std::string text = out.str();
@@ -86,7 +85,8 @@ std::string non_defaults(const RunOptions& o) {
 TEST(CommandLine, NoArgumentsGiveTheDefaults) {
     const FakeEnvironment env;
     for (const Args& args : {Args{"./tests"}, Args{}}) {
-        const CommandLineOutcome outcome = read_command_line(args, env.lookup());
+        const CommandLineOutcome outcome =
+            read_command_line(args, env.lookup(), test_support::kStyles);
         ASSERT_TRUE(std::holds_alternative<ParsedCommandLine>(outcome));
         const auto& parsed = std::get<ParsedCommandLine>(outcome);
         const RunOptions& o = parsed.options;
@@ -97,7 +97,7 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
         EXPECT_FALSE(o.test_threads.has_value());
         EXPECT_TRUE(o.run_tests);
         EXPECT_EQ(o.color, ColorChoice::auto_);
-        EXPECT_EQ(o.format, OutputFormat::pretty);
+        EXPECT_EQ(o.format, "pretty");
         EXPECT_EQ(o.ignored_mode, IgnoredMode::exclude_ignored);
         EXPECT_TRUE(parsed.warnings.empty());
     }
@@ -199,7 +199,7 @@ TEST(CommandLine, LogfileBringsTheDeprecationWarningWithoutLineEnd) {
 
 TEST(CommandLine, EveryHelpFormGivesTheSameUsageText) {
     const FakeEnvironment env;
-    const std::string expected = usage_text(with_program({}));
+    const std::string expected = usage_text(with_program({}), test_support::kStyles);
     for (const Args& args :
          {Args{"--help"}, Args{"-h"}, Args{"-hq"}, Args{"-qh"}, Args{"-h", "--exact", "foo"},
           Args{"--help", "--format", "xml"}, Args{"--list", "--shuffle", "--test-threads=0", "-h"},
@@ -215,7 +215,7 @@ TEST(CommandLine, EveryHelpFormGivesTheSameUsageText) {
 TEST(CommandLine, HelpNamesTheProgramAsGiven) {
     const FakeEnvironment env;
     const Args args{"..\\bin\\race.exe", "-h"};
-    const CommandLineOutcome outcome = read_command_line(args, env.lookup());
+    const CommandLineOutcome outcome = read_command_line(args, env.lookup(), test_support::kStyles);
     ASSERT_TRUE(std::holds_alternative<HelpRequested>(outcome));
     EXPECT_TRUE(std::get<HelpRequested>(outcome).usage_text.starts_with(
         "Usage: ..\\bin\\race.exe [OPTIONS] [FILTERS...]\n\nOptions:\n"));

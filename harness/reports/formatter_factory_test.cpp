@@ -47,14 +47,14 @@ std::string one_result(const RunOptions& options, bool use_colour, bool parallel
 
 TEST(FormatterFactoryTest, RunFormatterFollowsTheFormat) {
     RunOptions options;
-    options.format = OutputFormat::pretty;
+    options.format = "pretty";
     EXPECT_EQ(one_result(options, true, false, entry_of(kPlain), std::nullopt),
               "test plain_test ... <c:2>ok</c>\n");
-    options.format = OutputFormat::terse;
+    options.format = "terse";
     EXPECT_EQ(one_result(options, true, false, entry_of(kPlain), std::nullopt), "<c:2>.</c>");
-    options.format = OutputFormat::json;
+    options.format = "json";
     EXPECT_EQ(one_result(options, true, false, entry_of(kPlain), std::nullopt).substr(0, 2), "{ ");
-    options.format = OutputFormat::junit;
+    options.format = "junit";
     EXPECT_EQ(one_result(options, true, false, entry_of(kPlain), std::nullopt), "");
 }
 
@@ -68,14 +68,14 @@ TEST(FormatterFactoryTest, RunFormatterGetsColourParallelWidthAndTimes) {
     options.time_options = TimeOptions{};
     EXPECT_EQ(one_result(options, false, false, entry_of(kPlain), 7ms),
               "test plain_test ... ok <0.007s>\n");
-    options.format = OutputFormat::terse;
+    options.format = "terse";
     EXPECT_EQ(one_result(options, false, false, entry_of(kBench, true), 7ms),
               "test bench        ... .");
 }
 
 TEST(FormatterFactoryTest, RunFormatterShowsWhatPassedTestsPrintedOnlyWithShowOutput) {
     RunOptions options;
-    options.format = OutputFormat::json;
+    options.format = "json";
     const std::string hidden = one_result(options, false, false, entry_of(kPlain), {}, "said");
     EXPECT_EQ(hidden.find("\"stdout\""), std::string::npos) << hidden;
     options.show_output = true;
@@ -84,7 +84,7 @@ TEST(FormatterFactoryTest, RunFormatterShowsWhatPassedTestsPrintedOnlyWithShowOu
 }
 
 // The listing output of the listing formatter for `format`.
-std::string listing(OutputFormat format) {
+std::string listing(std::string_view format) {
     RunOptions options;
     options.format = format;
     options.color = ColorChoice::always;
@@ -97,16 +97,16 @@ std::string listing(OutputFormat format) {
 }
 
 TEST(FormatterFactoryTest, ListingFormatterFollowsTheFormat) {
-    EXPECT_EQ(listing(OutputFormat::pretty), "plain_test: test\n\n1 test, 0 benchmarks\n");
-    EXPECT_EQ(listing(OutputFormat::junit), "plain_test: test\n\n1 test, 0 benchmarks\n");
-    EXPECT_EQ(listing(OutputFormat::terse), "plain_test: test\n");
-    const std::string json = listing(OutputFormat::json);
+    EXPECT_EQ(listing("pretty"), "plain_test: test\n\n1 test, 0 benchmarks\n");
+    EXPECT_EQ(listing("junit"), "plain_test: test\n\n1 test, 0 benchmarks\n");
+    EXPECT_EQ(listing("terse"), "plain_test: test\n");
+    const std::string json = listing("json");
     EXPECT_EQ(json.substr(0, 2), "{ ");
     EXPECT_EQ(json.back(), '\n');
 }
 
 TEST(FormatterFactoryTest, ListingFormatterNeverColours) {
-    for (OutputFormat format : {OutputFormat::pretty, OutputFormat::terse}) {
+    for (std::string_view format : {"pretty", "terse"}) {
         RunOptions options;
         options.format = format;
         options.color = ColorChoice::always;
