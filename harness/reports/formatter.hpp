@@ -69,8 +69,8 @@ class ReportFormatter {
     virtual Status test_start(const TestEntry&) { return {}; }
     virtual Status timeout_notice(const TestEntry&) { return {}; }
     virtual Status result(const CompletedTest&) { return {}; }
-    // The success flag: true exactly when the tally's `failed` is 0.
-    virtual Result<bool> run_finish(const RunTally& tally) { return tally.failed == 0; }
+    // The success flag: the tally's run_passed().
+    virtual Result<bool> run_finish(const RunTally& tally) { return tally.run_passed(); }
 };
 
 }  // namespace harness

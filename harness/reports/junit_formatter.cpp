@@ -84,7 +84,8 @@ Status JunitFormatter::result(const CompletedTest& completed) {
 void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& stored) const {
     using TagEnd = XmlElementWriter::TagEnd;
     const TestOutcome& outcome = stored.outcome;
-    if (outcome.kind == TestOutcome::Kind::ignored) return;
+    // A test ignored by its declaration has no element; one that skipped itself ran.
+    if (outcome.kind == TestOutcome::Kind::ignored && !outcome.skipped_at_run_time) return;
     const JunitCaseName case_name = junit_case_name(stored.desc);
     const bool bench = outcome.kind == TestOutcome::Kind::bench;
     XmlElementWriter::Element testcase =
@@ -111,8 +112,10 @@ void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& s
         case TestOutcome::Kind::time_limit_exceeded:
             xml.element("failure").attribute("type", "timeout");
             break;
-        case TestOutcome::Kind::bench:
         case TestOutcome::Kind::ignored:
+            xml.element("skipped").attribute("message", stored.desc.ignore_message.value_or(""));
+            break;
+        case TestOutcome::Kind::bench:
             break;
     }
 }
@@ -136,7 +139,7 @@ Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
         xml.element("system-err");
     }
     if (Status written = output_.write(xml.text() + "\n"); !written) return written.error();
-    return tally.failed == 0;
+    return tally.run_passed();
 }
 
 }  // namespace harness

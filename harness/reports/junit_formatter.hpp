@@ -58,7 +58,7 @@ class JunitFormatter final : public ReportFormatter {
         std::string output;
     };
 
-    // The testcase element of one result; none for an ignored test.
+    // The testcase element of one result; none for a test ignored by its declaration.
     void write_testcase(XmlElementWriter& xml, const StoredResult& stored) const;
 
     Output& output_;
