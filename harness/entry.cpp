@@ -18,6 +18,8 @@
 #include "reports/formatter_factory.hpp"
 #include "reports/listing.hpp"
 #include "reports/report_driver.hpp"
+#include "reports/report_styles.hpp"
+#include "selection/select.hpp"
 
 namespace harness {
 namespace {
@@ -44,12 +46,13 @@ int list(TestList tests, const RunOptions& options) {
 }
 
 int run(TestList tests, const RunOptions& options) {
-    const std::size_t thread_count =
+    const auto thread_count_read =
         effective_thread_count(options, platform::env_var, platform::logical_processors());
+    if (!thread_count_read) panic(thread_count_read.error());
+    const std::size_t thread_count = *thread_count_read;
     const bool use_colour = colour_wanted(options, platform::stdout_is_terminal());
     // A document on standard output stays whole whatever else writes there during the run.
-    const bool document =
-        options.format == OutputFormat::json || options.format == OutputFormat::junit;
+    const bool document = options.format == "json" || options.format == "junit";
     if (document && !options.no_capture)
         if (Status kept = platform::keep_stdout_private(); !kept)
             return fail_with_io_error(kept.error());
@@ -62,7 +65,9 @@ int run(TestList tests, const RunOptions& options) {
             return make_run_formatter(options, tests, out, false, thread_count > 1);
         },
         options));
-    if (Status ran = run_tests(options, tests, thread_count, **driver); !ran)
+    if (Status ran =
+            run_tests(options, prepare_selected_run(tests, options), thread_count, **driver);
+        !ran)
         return fail_with_io_error(ran.error());
     Result<bool> success = (*driver)->finish();
     if (!success) return fail_with_io_error(success.error());
@@ -75,7 +80,7 @@ int read_options_and_go(TestList tests, const Result<std::vector<std::string>>& 
     if (!args)
         return fail_with("error: failed to read the command line: " + args.error().display_form() +
                          "\n");
-    CommandLineOutcome outcome = read_command_line(*args, platform::env_var);
+    CommandLineOutcome outcome = read_command_line(*args, platform::env_var, report_styles());
     if (const auto* help = std::get_if<HelpRequested>(&outcome)) {
         if (Status written = platform::write_stdout(help->usage_text); !written)
             return fail_with("error: io error when writing the usage text: " +
@@ -84,6 +89,7 @@ int read_options_and_go(TestList tests, const Result<std::vector<std::string>>& 
     }
     if (const auto* error = std::get_if<CommandLineError>(&outcome))
         return fail_with("error: " + error->message + "\n");
+    if (const auto* fatal = std::get_if<FatalSetting>(&outcome)) panic(fatal->message);
     const auto& parsed = std::get<ParsedCommandLine>(outcome);
     for (const std::string& warning : parsed.warnings) (void)platform::write_stderr(warning);
     return parsed.options.list ? list(tests, parsed.options) : run(tests, parsed.options);

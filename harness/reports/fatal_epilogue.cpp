@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "reports/junit_formatter.hpp"
@@ -11,14 +13,24 @@
 namespace harness {
 namespace {
 
-TestOutcome ended_by_the_reason() {
-    return {TestOutcome::Kind::failed_with_message, std::string(kFatalReasonSlot), {}};
+// A running test as the report shows it: failed with the reason, no time, no output.
+CompletedTest ended_by_the_reason(const TestEntry& entry) {
+    return {0,
+            entry,
+            {TestOutcome::Kind::failed_with_message, std::string(kFatalReasonSlot), {}},
+            std::nullopt,
+            {}};
 }
+
+// Where the JUnit document's closing part begins: its suite's own output elements.
+constexpr std::string_view kJunitClosing = "<system-out";
 
 }  // namespace
 
 FatalEpilogue::FatalEpilogue(FormatterMaker make_formatter, const RunOptions& options)
-    : make_formatter_(std::move(make_formatter)), options_(options) {}
+    : make_formatter_(std::move(make_formatter)),
+      options_(options),
+      junit_({.output = junit_scratch_, .show_output = options.show_output}) {}
 
 FatalEpilogue::~FatalEpilogue() {
     withdraw_fatal_report();
@@ -33,54 +45,54 @@ void FatalEpilogue::completed(const CompletedTest& done) {
         return entry.desc.name == done.entry.desc.name;
     });
     if (running != running_.end()) running_.erase(running);
-    if (options_.format != OutputFormat::junit) return;
-    std::string testcase = junit_testcase(done.entry.desc, done.outcome,
-                                          done.exec_time.value_or(std::chrono::nanoseconds::zero()),
-                                          done.output, options_.show_output);
-    if (!testcase.empty()) junit_testcases_.append(std::move(testcase));
+    if (options_.format != "junit") return;
+    if (std::string testcase = junit_.testcase_text(done); !testcase.empty())
+        junit_testcases_.append(std::move(testcase));
 }
 
 std::string FatalEpilogue::streamed_end(const RunTally& tally) const {
     StringOutput output;
     std::unique_ptr<ReportFormatter> formatter = make_formatter_(output);
-    const TestOutcome ended = ended_by_the_reason();
-    for (const TestEntry& entry : running_)
-        (void)formatter->result(entry, ended, std::nullopt, {}, tally);
+    for (const TestEntry& entry : running_) (void)formatter->result(ended_by_the_reason(entry));
     (void)formatter->run_finish(tally);
     return output.text();
 }
 
-std::string FatalEpilogue::junit_end() const {
-    const TestOutcome ended = ended_by_the_reason();
-    std::string end;
+// The document's end around the running tests' elements: the suite's opening with the counts
+// (from a formatter with no results) before them, its closing after them.
+std::pair<std::string, std::string> FatalEpilogue::junit_frame(const RunTally& tally) const {
+    StringOutput output;
+    JunitFormatter empty({.output = output, .show_output = options_.show_output});
+    (void)empty.run_finish(tally);
+    const std::string& document = output.text();
+    const std::size_t closing = std::min(document.find(kJunitClosing), document.size());
+    std::string running;
     for (const TestEntry& entry : running_)
-        end += junit_testcase(entry.desc, ended, std::chrono::nanoseconds::zero(), {},
-                              options_.show_output);
-    return end + std::string(kJunitSuiteClose);
+        running += junit_.testcase_text(ended_by_the_reason(entry));
+    return {document.substr(0, closing), running + document.substr(closing)};
 }
 
 void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
-    const std::string note = "note: " + std::string(kFatalReasonSlot);
+    const std::size_t failed = tally.failed;
+    const std::size_t failures = tally.failures.size();
     std::string running_tests;
     for (const TestEntry& entry : running_) {
         running_tests += "    " + std::string(entry.desc.name) + "\n";
-        tally.failures.push_back({entry, note});
+        tally.record(ended_by_the_reason(entry));
     }
-    tally.failed += running_.size();
     const std::optional<std::chrono::nanoseconds> suite_time =
         std::exchange(tally.suite_time, elapsed);
     FatalReportTexts texts{std::move(running_tests), {}, nullptr, 0, {}};
-    if (options_.format == OutputFormat::junit) {
-        texts.head = junit_suite_open(tally);
+    if (options_.format == "junit") {
+        std::tie(texts.head, texts.epilogue) = junit_frame(tally);
         texts.history = &junit_testcases_;
         texts.history_count = junit_testcases_.size();
-        texts.epilogue = junit_end();
     } else {
         texts.epilogue = streamed_end(tally);
     }
     tally.suite_time = suite_time;
-    tally.failed -= running_.size();
-    tally.failures.erase(tally.failures.end() - static_cast<std::ptrdiff_t>(running_.size()),
+    tally.failed = failed;
+    tally.failures.erase(tally.failures.begin() + static_cast<std::ptrdiff_t>(failures),
                          tally.failures.end());
     publish_fatal_report(std::move(texts));
 }

@@ -14,12 +14,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/outcome.hpp"
 #include "execution/fatal_report.hpp"
 #include "options/run_options.hpp"
 #include "reports/formatter.hpp"
+#include "reports/junit_formatter.hpp"
 #include "reports/output.hpp"
 #include "reports/run_tally.hpp"
 
@@ -44,10 +46,12 @@ class FatalEpilogue {
   private:
     // The end of the report with the running tests failed; `tally` already counts them.
     std::string streamed_end(const RunTally& tally) const;
-    std::string junit_end() const;
+    std::pair<std::string, std::string> junit_frame(const RunTally& tally) const;
 
     FormatterMaker make_formatter_;
     const RunOptions& options_;
+    StringOutput junit_scratch_;      // JUnit only: never written, the formatter below needs one
+    JunitFormatter junit_;            // renders the testcase elements
     ReportHistory junit_testcases_;   // JUnit only: every completed test's element
     std::vector<TestEntry> running_;  // in start order
 };

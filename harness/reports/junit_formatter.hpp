@@ -1,7 +1,7 @@
 #pragma once
 // The JUnit XML report: one document on one line, for continuous-integration tools.
 //
-//   harness::JunitFormatter formatter(output, options);
+//   harness::JunitFormatter formatter({.output = output});
 //   formatter.run_start(n, seed);   // the XML declaration only
 //   formatter.result(...);          // stored, nothing written
 //   formatter.run_finish(tally);    // the whole body, then one line feed
@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "harness/descriptor.hpp"
-#include "options/run_options.hpp"
 #include "reports/formatter.hpp"
 #include "reports/output.hpp"
+#include "reports/xml_element_writer.hpp"
 
 namespace harness {
 
@@ -41,33 +41,18 @@ struct JunitCaseName {
 // - integration: "integration" and the whole name; unknown: "unknown" and the whole name.
 JunitCaseName junit_case_name(const TestDescriptor& desc);
 
-// The document's pieces after the XML declaration, for writers that put it together themselves:
-// the suites' opening with the tally's counts, one testcase element per result (empty for a
-// test ignored by its declaration), the closing.
-std::string junit_suite_open(const RunTally& tally);
-std::string junit_testcase(const TestDescriptor& desc, const TestOutcome& outcome,
-                           std::chrono::nanoseconds exec_time, std::string_view output,
-                           bool show_output);
-inline constexpr std::string_view kJunitSuiteClose =
-    "<system-out/><system-err/></testsuite></testsuites>\n";
-
 class JunitFormatter final : public ReportFormatter {
   public:
-    // `output` and `options` must outlive the formatter.
-    JunitFormatter(Output& output, const RunOptions& options);
-
-    // A listing never uses this style; these write nothing.
-    Status discovery_start() override;
-    Status test_discovered(const TestDescriptor& desc, std::string_view kind_word) override;
-    Status discovery_finish(const ListingCounts& counts) override;
+    // A listing never uses this style; starts and time-outs show nothing.
+    explicit JunitFormatter(const FormatterConfig& config);
 
     Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
-    Status test_start(const TestEntry& entry) override;
-    Status timeout_notice(const TestEntry& entry) override;
-    Status result(const TestEntry& entry, const TestOutcome& outcome,
-                  std::optional<std::chrono::nanoseconds> exec_time, std::string_view output,
-                  const RunTally& tally) override;
+    Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
+
+    // One result's testcase element as run_finish writes it; empty for a test ignored by its
+    // declaration. For writers that put the document together themselves (the fatal report).
+    std::string testcase_text(const CompletedTest& completed) const;
 
   private:
     struct StoredResult {
@@ -77,8 +62,11 @@ class JunitFormatter final : public ReportFormatter {
         std::string output;
     };
 
+    // The testcase element of one result; none for a test ignored by its declaration.
+    void write_testcase(XmlElementWriter& xml, const StoredResult& stored) const;
+
     Output& output_;
-    const RunOptions& options_;
+    bool show_output_;
     std::vector<StoredResult> results_;
 };
 
