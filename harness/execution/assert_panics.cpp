@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "execution/caught_outcome.hpp"
-#include "execution/panic_report.hpp"
+#include "core/panic_report.hpp"
 #include "harness/panic.hpp"
 
 namespace harness::detail {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "execution/capture.hpp"
-#include "execution/case_names_for_tests.hpp"
+#include "core/capture.hpp"
+#include "platform/case_names_for_tests.hpp"
 #include "harness/assert.hpp"
 #include "harness/panic.hpp"
 

@@ -1,7 +1,7 @@
 #include <memory>
 #include <utility>
 
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 #include "execution/process_end.hpp"
 #include "harness/panic.hpp"
 #include "harness/thread.hpp"

@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "core/capture.hpp"
+#include "core/panic_report.hpp"
 #include "execution/bench_summary.hpp"
-#include "execution/capture.hpp"
 #include "execution/caught_outcome.hpp"
-#include "execution/panic_report.hpp"
 #include "execution/process_end.hpp"
 #include "harness/panic.hpp"
 #include "options/number_text.hpp"

@@ -18,9 +18,9 @@
 #include <variant>
 #include <vector>
 
-#include "execution/case_names_for_tests.hpp"
 #include "harness/error.hpp"
 #include "harness/value_compare.hpp"
+#include "platform/case_names_for_tests.hpp"
 
 namespace sample {
 
