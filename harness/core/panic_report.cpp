@@ -10,6 +10,7 @@
 
 #include "core/backtrace.hpp"
 #include "core/capture.hpp"
+#include "core/setting_names.hpp"
 #include "harness/value_text.hpp"
 #include "platform/environment.hpp"
 #include "platform/thread.hpp"
@@ -74,14 +75,18 @@ class ReportWriter {
     bool direct_ = false;
 };
 
+constexpr std::string_view kPanicked = "panicked";
+constexpr std::string_view kFailedCheck = "failed a check";
+
 template <class Out>
 void put_report(Out& out, std::optional<std::string_view> thread_name, std::uint64_t thread_id,
-                std::string_view message, const PanicLocation& location) {
+                std::string_view message, const PanicLocation& location,
+                std::string_view what_happened = kPanicked) {
     const std::string id = std::to_string(thread_id);
     const std::string line = std::to_string(location.line);
     const std::string column = std::to_string(location.column);
-    out << "\nthread '" << thread_name.value_or("<unnamed>") << "' (" << id << ") panicked at "
-        << location.file << ":" << line << ":" << column << ":\n"
+    out << "\nthread '" << thread_name.value_or("<unnamed>") << "' (" << id << ") " << what_happened
+        << " at " << location.file << ":" << line << ":" << column << ":\n"
         << message << "\n";
 }
 
@@ -96,7 +101,7 @@ struct StringOut {
 // Read once per process, at the first report.
 BacktraceStyle configured_backtrace_style() {
     static const BacktraceStyle style = [] {
-        std::optional<std::string> value = platform::env_var("HARNESS_BACKTRACE");
+        std::optional<std::string> value = platform::env_var(kBacktraceVariable);
         return backtrace_style_from(value ? std::optional<std::string_view>(*value) : std::nullopt);
     }();
     return style;
@@ -136,6 +141,15 @@ void write_panic_report(std::string_view message, const PanicLocation& location)
         sink.write(format_backtrace(capture_backtrace(), style));
     else if (first)
         sink.write(kBacktraceNote);
+}
+
+void write_check_report(std::string_view message, const PanicLocation& location) {
+    const ReportSink sink;
+    std::lock_guard<std::recursive_mutex> hold(panic_report_mutex());
+    ReportWriter writer(sink);
+    put_report(writer, platform::current_thread_name(), platform::current_thread_id(), message,
+               location, kFailedCheck);
+    writer.flush();
 }
 
 std::string foreign_exception_message(std::string_view type_name,

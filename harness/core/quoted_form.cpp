@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "harness/panic.hpp"
 #include "harness/value_text.hpp"
 #include "platform/code_point_class.hpp"
 #include "platform/utf8.hpp"

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "\"view\"\"pointer\"\"in an array\""},
         TextCase{"null text and nullptr",
-                 [] { return value_text(kNullText) + value_text(nullptr); }, "0x00x0"},
+                 [] { return value_text(kNullText) + value_text(nullptr); }, "nullptrnullptr"},
         TextCase{"pointer",
                  [] {
                      static int object = 0;
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Kind(BrokenPipe)"},
         TextCase{"a type that cannot be printed is named",
                  [] { return value_text(sample::Opaque{}); }, "sample::Opaque { .. }"}),
-    name_of_case<TextCase>);
+    test_support::name_of_case<TextCase>);
 
 TEST(ValuesEqualTest, ComparesIntegersByValueWhateverTheirSignedness) {
     const std::vector<int> three(3);

@@ -3,8 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "core/panic_report.hpp"
 #include "execution/caught_outcome.hpp"
 #include "core/panic_report.hpp"
+#include "execution/skip_unwind.hpp"
 #include "harness/panic.hpp"
 
 namespace harness::detail {
@@ -14,6 +16,8 @@ CallOutcome quiet_call(void (*call)(void*), void* body) {
     QuietPanicReports quiet;
     try {
         call(body);
+    } catch (const SkipUnwind&) {
+        throw;  // a skip ends the test, not the call
     } catch (...) {
         return current_exception_outcome();
     }

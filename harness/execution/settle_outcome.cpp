@@ -50,11 +50,17 @@ std::optional<std::string> unmet_panic_expectation(const ShouldPanic& should_pan
 TestOutcome settle_outcome(const TestDescriptor& desc, const CallOutcome& call,
                            std::optional<std::chrono::nanoseconds> exec_time,
                            const std::optional<TimeOptions>& time_options) {
+    if (call.kind == CallOutcome::Kind::skipped) return {TestOutcome::Kind::ignored, {}, {}, true};
     TestOutcome outcome = judge_panic(desc.should_panic, call, desc);
     if (outcome.kind == TestOutcome::Kind::ok && time_options && time_options->excess_is_error &&
         exec_time && time_options->is_critical(desc.test_kind, *exec_time))
         outcome.kind = TestOutcome::Kind::time_limit_exceeded;
     return outcome;
+}
+
+TestOutcome outcome_after_checks(TestOutcome outcome, std::size_t failed_checks) {
+    if (failed_checks == 0 || outcome.is_failing()) return outcome;
+    return {TestOutcome::Kind::failed, {}, {}};
 }
 
 TestOutcome outcome_after_join(TestOutcome outcome, bool thread_panicked) {

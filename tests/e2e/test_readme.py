@@ -10,7 +10,8 @@ from e2e_support import SOURCE_ROOT, normalise, run
 
 README_EXAMPLE = os.environ.get("README_EXAMPLE", "")
 PROGRAMS = {"readme_example": README_EXAMPLE,
-            "readme_own_main": os.environ.get("README_OWN_MAIN", "")}
+            "readme_own_main": os.environ.get("README_OWN_MAIN", ""),
+            "readme_suite_example": os.environ.get("README_SUITE_EXAMPLE", "")}
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 
 
@@ -32,15 +33,16 @@ def run_example(args, cwd=None, name="readme_example"):
 class Readme(unittest.TestCase):
     def test_example_files_are_the_ones_built(self):
         for lead, name in ((r"A complete test file", "readme_example.cpp"),
-                           (r"A program with a `main` of its own", "readme_own_main.cpp")):
+                           (r"A program with a `main` of its own", "readme_own_main.cpp"),
+                           (r"A suite of the kind a library keeps", "readme_suite_example.cpp")):
             with self.subTest(name=name):
                 (_, code), = blocks_after(lead + r"[^\n]*\n", readme())
                 with open(os.path.join(SOURCE_ROOT, "tests", "e2e", name)) as f:
                     self.assertEqual(code, f.read())
 
     def test_outputs(self):
-        examples = blocks_after(r"<!-- (readme_example|readme_own_main) ([^>]*) -->", readme())
-        self.assertGreaterEqual(len(examples), 6)
+        examples = blocks_after(r"<!-- (readme_example|readme_own_main|readme_suite_example) ([^>]*) -->", readme())
+        self.assertGreaterEqual(len(examples), 8)
         for match, shown in examples:
             args = shlex.split(match.group(2))
             with self.subTest(program=match.group(1), args=args):

@@ -11,9 +11,14 @@
 
 #include <optional>
 #include <source_location>
+#include <string>
 #include <string_view>
 
 namespace harness::detail {
+
+// "assertion failed: {expression}[: {message}]".
+std::string boolean_assertion_text(std::string_view expression,
+                                   std::optional<std::string_view> message);
 
 [[noreturn]] void boolean_assertion_failed(std::string_view expression,
                                            std::optional<std::string_view> message,

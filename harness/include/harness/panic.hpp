@@ -17,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "harness/exceptions_required.hpp"
 #include "harness/result.hpp"
 #include "harness/value_compare.hpp"
 #include "harness/value_text.hpp"
@@ -42,6 +43,10 @@ extern const std::string_view kGenericErrorText;
 extern const std::string_view kGenericAbsenceText;
 
 namespace detail {
+
+// "assertion `left {op} right` failed[: {message}]" and the two values on lines of their own.
+std::string assertion_text(std::string_view op, const std::string& left, const std::string& right,
+                           std::optional<std::string_view> message);
 
 [[noreturn]] void assertion_failed(std::string_view op, const std::string& left,
                                    const std::string& right,

@@ -6,8 +6,9 @@
 //
 // The new thread has no name (its panic reports say '<unnamed>') and inherits the output
 // capture of the thread that starts it, so what it prints and its panic reports land in the
-// starting test's output. A Thread released without join() is detached: the thread goes on,
-// as a reader thread must when its test fails early.
+// starting test's output. It belongs to that test too: its failed checks fail the test, and
+// harness::test_name() and harness::test_temp_dir() answer for it. A Thread released without join()
+// is detached: the thread goes on, as a reader thread must when its test fails early.
 
 #include <functional>
 #include <memory>

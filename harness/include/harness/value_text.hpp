@@ -24,10 +24,10 @@
 // followed by " { .. }", so that every type that compares with == can be asserted on.
 //
 // Texts (std::string, std::string_view, character pointers and arrays) are shown in quoted
-// form; a null character pointer shows as 0x0. Characters are shown between single quotes,
-// with the quoted form's escapes (and \' for the quote); a char that is not ASCII on its own
-// shows its byte as \x{hex}. signed char and unsigned char are numbers. Floating point is the
-// shortest text that reads back as the same value, with ".0" added to a whole number.
+// form; a null character pointer, like nullptr itself, shows as nullptr. Characters are shown
+// between single quotes, with the quoted form's escapes (and \' for the quote); a char that is not
+// ASCII on its own shows its byte as \x{hex}. signed char and unsigned char are numbers. Floating
+// point is the shortest text that reads back as the same value, with ".0" added to a whole number.
 
 #include <cstddef>
 #include <cstdint>
@@ -141,7 +141,7 @@ struct is_variant<std::variant<Ts...>> : std::true_type {};
 template <class T>
 std::string quoted_or_null(const T& text) {
     if constexpr (std::is_pointer_v<T>) {
-        if (text == nullptr) return address_text(nullptr);
+        if (text == nullptr) return "nullptr";
     }
     return quoted_form(std::string_view(text));
 }
@@ -193,7 +193,7 @@ std::string value_text(const T& value) {
     } else if constexpr (std::is_floating_point_v<T>) {
         return detail::float_text(value);
     } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
-        return detail::address_text(nullptr);
+        return "nullptr";
     } else if constexpr (detail::is_text_v<T>) {
         return detail::quoted_or_null(value);
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
