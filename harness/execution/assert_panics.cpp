@@ -5,7 +5,6 @@
 
 #include "core/panic_report.hpp"
 #include "execution/caught_outcome.hpp"
-#include "core/panic_report.hpp"
 #include "execution/skip_unwind.hpp"
 #include "harness/panic.hpp"
 
