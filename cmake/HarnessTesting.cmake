@@ -30,12 +30,14 @@ function(harness_e2e_test name)
                                             ENVIRONMENT "${environment}")
 endfunction()
 
-# harness_folder_library(<name> [DEPS <targets...>] [TEST_LIBS <targets...>])
+# harness_folder_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>]
+#                        [TEST_LIBS <targets...>])
 # A static library of every .cpp in the calling folder except tests (*_test.cpp), fuzz targets
 # (*_fuzz.cpp) and the other system's files (*_posix.cpp / *_windows.cpp), plus one GoogleTest
-# executable <name>_test of all *_test.cpp files there.
+# executable <name>_test of all *_test.cpp files there. PRIVATE_DEPS are linked without their
+# compile flags reaching the library's clients.
 function(harness_folder_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;TEST_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     list(FILTER sources EXCLUDE REGEX "(_test|_fuzz)\\.cpp$")
@@ -59,6 +61,10 @@ function(harness_folder_library name)
         $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/harness>
         $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
     target_link_libraries(${name} ${scope} ${ARG_DEPS} Threads::Threads)
+    target_compile_features(${name} ${scope} cxx_std_20)
+    if(ARG_PRIVATE_DEPS)
+        target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
     # The folders call each other (the runner selects, options panic), so the linker may
     # need to pass over the archives more than once.
     set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)

@@ -38,7 +38,7 @@ std::string registered_name(std::string_view name, std::string_view module) {
 namespace detail {
 
 TestRegistrar::TestRegistrar(std::string_view name, const TestOptions& options, TestFn test_fn,
-                             std::size_t macro_prefix_length, std::source_location location) {
+                             std::size_t macro_prefix_length, SourceLocation location) {
     auto entry = std::make_unique<Registered>();
     entry->name = registered_name(name, options.module);
     const std::size_t start_col = location.column() + macro_prefix_length;

@@ -12,7 +12,7 @@ const std::string_view kGenericErrorText =
     "a value was required, but the operation failed with an error";
 const std::string_view kGenericAbsenceText = "a value was required, but none was present";
 
-void panic(std::string message, std::source_location location) {
+void panic(std::string message, SourceLocation location) {
     write_panic_report(message, PanicLocation::from(location));
     throw PanicUnwind(std::move(message));
 }
@@ -20,7 +20,7 @@ void panic(std::string message, std::source_location location) {
 namespace detail {
 
 void assertion_failed(std::string_view op, const std::string& left, const std::string& right,
-                      std::optional<std::string_view> message, std::source_location location) {
+                      std::optional<std::string_view> message, SourceLocation location) {
     std::string text = "assertion `left " + std::string(op) + " right` failed";
     if (message) text += ": " + std::string(*message);
     text += "\n  left: " + left + "\n right: " + right;

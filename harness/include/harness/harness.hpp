@@ -9,9 +9,13 @@
 //   HARNESS_BENCH(parse, bencher) { bencher.iter([] { parse("1 + 2"); }); }
 //   HARNESS_MAIN()
 
+#if __cplusplus < 202002L
+#error "the harness needs C++20 or later: compile with -std=c++20 (CMake: cxx_std_20)"
+#else
 #include "harness/bencher.hpp"
 #include "harness/descriptor.hpp"
 #include "harness/main.hpp"
 #include "harness/panic.hpp"
 #include "harness/registration.hpp"
 #include "harness/thread.hpp"
+#endif

@@ -13,7 +13,7 @@
 
 #include <concepts>
 #include <optional>
-#include <source_location>
+#include "harness/source_location.hpp"
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -34,7 +34,7 @@ class PanicUnwind {
 
 // Writes the panic report for `message` at `location`, then throws PanicUnwind.
 [[noreturn]] void panic(std::string message,
-                        std::source_location location = std::source_location::current());
+                        SourceLocation location = SourceLocation::current());
 
 // The text between double quotes with \\ \" \t \r \n \0 and \u{hex} escapes.
 std::string quoted_form(std::string_view text);
@@ -61,13 +61,13 @@ std::string debug_value(const T& value) {
 [[noreturn]] void assertion_failed(std::string_view op, const std::string& left,
                                    const std::string& right,
                                    std::optional<std::string_view> message,
-                                   std::source_location location);
+                                   SourceLocation location);
 
 }  // namespace detail
 
 template <class L, class R>
 void assert_eq(const L& left, const R& right, std::string_view message,
-               std::source_location location = std::source_location::current()) {
+               SourceLocation location = SourceLocation::current()) {
     if (!(left == right))
         detail::assertion_failed("==", detail::debug_value(left), detail::debug_value(right),
                                  message, location);
@@ -75,7 +75,7 @@ void assert_eq(const L& left, const R& right, std::string_view message,
 
 template <class L, class R>
 void assert_eq(const L& left, const R& right,
-               std::source_location location = std::source_location::current()) {
+               SourceLocation location = SourceLocation::current()) {
     if (!(left == right))
         detail::assertion_failed("==", detail::debug_value(left), detail::debug_value(right),
                                  std::nullopt, location);
@@ -83,7 +83,7 @@ void assert_eq(const L& left, const R& right,
 
 template <class L, class R>
 void assert_ne(const L& left, const R& right, std::string_view message,
-               std::source_location location = std::source_location::current()) {
+               SourceLocation location = SourceLocation::current()) {
     if (left == right)
         detail::assertion_failed("!=", detail::debug_value(left), detail::debug_value(right),
                                  message, location);
@@ -91,7 +91,7 @@ void assert_ne(const L& left, const R& right, std::string_view message,
 
 template <class L, class R>
 void assert_ne(const L& left, const R& right,
-               std::source_location location = std::source_location::current()) {
+               SourceLocation location = SourceLocation::current()) {
     if (left == right)
         detail::assertion_failed("!=", detail::debug_value(left), detail::debug_value(right),
                                  std::nullopt, location);
@@ -101,28 +101,28 @@ void assert_ne(const L& left, const R& right,
 // value.
 template <class T, class E>
 T expect(Result<T, E> result, std::string_view text,
-         std::source_location location = std::source_location::current()) {
+         SourceLocation location = SourceLocation::current()) {
     if (!result.ok()) panic(std::string(text) + ": " + debug_form(result.error()), location);
     if constexpr (!std::is_void_v<T>) return std::move(result).value();
 }
 
 template <class T>
 T expect(std::optional<T> value, std::string_view text,
-         std::source_location location = std::source_location::current()) {
+         SourceLocation location = SourceLocation::current()) {
     if (!value) panic(std::string(text), location);
     return std::move(*value);
 }
 
 // A step without a text of its own: the generic error text or the generic absence text.
 template <class T, class E>
-T unwrap(Result<T, E> result, std::source_location location = std::source_location::current()) {
+T unwrap(Result<T, E> result, SourceLocation location = SourceLocation::current()) {
     if (!result.ok())
         panic(std::string(kGenericErrorText) + ": " + debug_form(result.error()), location);
     if constexpr (!std::is_void_v<T>) return std::move(result).value();
 }
 
 template <class T>
-T unwrap(std::optional<T> value, std::source_location location = std::source_location::current()) {
+T unwrap(std::optional<T> value, SourceLocation location = SourceLocation::current()) {
     if (!value) panic(std::string(kGenericAbsenceText), location);
     return std::move(*value);
 }

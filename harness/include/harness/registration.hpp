@@ -18,7 +18,7 @@
 
 #include <cstddef>
 #include <optional>
-#include <source_location>
+#include "harness/source_location.hpp"
 #include <string_view>
 
 #include "harness/bencher.hpp"
@@ -48,7 +48,7 @@ namespace detail {
 struct TestRegistrar {
     TestRegistrar(std::string_view name, const TestOptions& options, TestFn test_fn,
                   std::size_t macro_prefix_length,
-                  std::source_location location = std::source_location::current());
+                  SourceLocation location = SourceLocation::current());
 };
 
 }  // namespace detail
@@ -57,7 +57,7 @@ struct TestRegistrar {
 #define HARNESS_DETAIL_REGISTER(name, fn, prefix, ...)                                   \
     static const ::harness::detail::TestRegistrar harness_registrar_##name {             \
 #name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__) }, fn, sizeof(prefix) - 1, \
-                                      ::std::source_location::current()                  \
+                                      ::harness::SourceLocation::current()                  \
     }
 
 #define HARNESS_TEST(name, ...)                                                      \
