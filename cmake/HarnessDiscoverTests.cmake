@@ -37,7 +37,11 @@ function(harness_discover_tests target)
         message(FATAL_ERROR "harness_discover_tests: DISCOVERY_MODE must be POST_BUILD or PRE_TEST, not ${ARG_DISCOVERY_MODE}")
     endif()
 
-    set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_harness")
+    # A target may be discovered more than once (with other arguments): each call has its files.
+    get_property(calls TARGET ${target} PROPERTY HARNESS_DISCOVERY_CALLS)
+    math(EXPR calls "${calls} + 1")
+    set_property(TARGET ${target} PROPERTY HARNESS_DISCOVERY_CALLS ${calls})
+    set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_harness${calls}")
     set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/HarnessDiscoverTestsScript.cmake")
     # Every parameter reaches the discovery through a file of its own, one per configuration,
     # so that lists and any text in them arrive intact.

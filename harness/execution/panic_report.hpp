@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include "harness/source_location.hpp"
 #include <string>
 #include <string_view>
+#include "harness/source_location.hpp"
 
 namespace harness {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include "harness/source_location.hpp"
 #include <stdexcept>
 #include <string>
+#include "harness/source_location.hpp"
 
 #include "execution/capture.hpp"
 #include "execution/case_names_for_tests.hpp"

@@ -7,6 +7,7 @@
 
 #include "harness/panic.hpp"
 #include "options/argument_reader.hpp"
+#include "options/ci_settings.hpp"
 #include "options/number_text.hpp"
 #include "options/setting_names.hpp"
 #include "options/time_settings.hpp"
@@ -27,7 +28,8 @@ class OptionChecks {
              {&OptionChecks::unstable_gate, &OptionChecks::unstable_flags,
               &OptionChecks::time_reporting, &OptionChecks::shuffle, &OptionChecks::shuffle_seed,
               &OptionChecks::selection, &OptionChecks::ignored_mode, &OptionChecks::capture,
-              &OptionChecks::test_threads, &OptionChecks::color, &OptionChecks::format}) {
+              &OptionChecks::test_threads, &OptionChecks::color, &OptionChecks::format,
+              &OptionChecks::ci_settings}) {
             if (Check failed = (this->*step)()) return CommandLineError{std::move(*failed)};
         }
         options_.show_output = read_.present(Opt::show_output);
@@ -184,6 +186,8 @@ class OptionChecks {
         }
         return std::nullopt;
     }
+
+    Check ci_settings() { return read_ci_settings(env_, options_); }
 
     const ReadArguments& read_;
     const EnvLookup& env_;

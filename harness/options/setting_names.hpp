@@ -15,4 +15,10 @@ inline constexpr std::string_view kUnitTimeVariable = "HARNESS_TEST_TIME_UNIT";
 inline constexpr std::string_view kIntegrationTimeVariable = "HARNESS_TEST_TIME_INTEGRATION";
 inline constexpr std::string_view kDoctestTimeVariable = "HARNESS_TEST_TIME_DOCTEST";
 
+// Set by CI runners that split a program's tests across machines.
+inline constexpr std::string_view kTotalShardsVariable = "TEST_TOTAL_SHARDS";
+inline constexpr std::string_view kShardIndexVariable = "TEST_SHARD_INDEX";
+inline constexpr std::string_view kShardStatusFileVariable = "TEST_SHARD_STATUS_FILE";
+inline constexpr std::string_view kXmlOutputFileVariable = "XML_OUTPUT_FILE";
+
 }  // namespace harness

@@ -13,10 +13,10 @@
 
 #include <concepts>
 #include <optional>
-#include "harness/source_location.hpp"
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include "harness/source_location.hpp"
 
 #include "harness/result.hpp"
 
@@ -33,8 +33,7 @@ class PanicUnwind {
 };
 
 // Writes the panic report for `message` at `location`, then throws PanicUnwind.
-[[noreturn]] void panic(std::string message,
-                        SourceLocation location = SourceLocation::current());
+[[noreturn]] void panic(std::string message, SourceLocation location = SourceLocation::current());
 
 // The text between double quotes with \\ \" \t \r \n \0 and \u{hex} escapes.
 std::string quoted_form(std::string_view text);
@@ -74,8 +73,7 @@ void assert_eq(const L& left, const R& right, std::string_view message,
 }
 
 template <class L, class R>
-void assert_eq(const L& left, const R& right,
-               SourceLocation location = SourceLocation::current()) {
+void assert_eq(const L& left, const R& right, SourceLocation location = SourceLocation::current()) {
     if (!(left == right))
         detail::assertion_failed("==", detail::debug_value(left), detail::debug_value(right),
                                  std::nullopt, location);
@@ -90,8 +88,7 @@ void assert_ne(const L& left, const R& right, std::string_view message,
 }
 
 template <class L, class R>
-void assert_ne(const L& left, const R& right,
-               SourceLocation location = SourceLocation::current()) {
+void assert_ne(const L& left, const R& right, SourceLocation location = SourceLocation::current()) {
     if (left == right)
         detail::assertion_failed("!=", detail::debug_value(left), detail::debug_value(right),
                                  std::nullopt, location);

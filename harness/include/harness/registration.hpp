@@ -18,8 +18,8 @@
 
 #include <cstddef>
 #include <optional>
-#include "harness/source_location.hpp"
 #include <string_view>
+#include "harness/source_location.hpp"
 
 #include "harness/bencher.hpp"
 #include "harness/descriptor.hpp"
@@ -43,31 +43,44 @@ TestList registered_tests();
 
 namespace detail {
 
-// Registers one declaration; `macro_prefix_length` is the length of "HARNESS_TEST(" or
-// "HARNESS_BENCH(", which puts the name's column just past the macro's own.
+// How a declaring macro is spelled around the name, so that the name's column can be found
+// from the location the compiler gives: g++ places a location taken inside a macro at the
+// invocation's first token, clang at its closing parenthesis.
+struct MacroSpelling {
+    std::size_t prefix_length;  // of "HARNESS_TEST(" or "HARNESS_BENCH("
+    std::size_t tail_length;    // of ", {the other arguments}" as the preprocessor spells them
+#if defined(__clang__)
+    bool located_at_end = true;
+#else
+    bool located_at_end = false;
+#endif
+};
+
+// Registers one declaration.
 struct TestRegistrar {
     TestRegistrar(std::string_view name, const TestOptions& options, TestFn test_fn,
-                  std::size_t macro_prefix_length,
-                  SourceLocation location = SourceLocation::current());
+                  MacroSpelling spelling, SourceLocation location = SourceLocation::current());
 };
 
 }  // namespace detail
 }  // namespace harness
 
-#define HARNESS_DETAIL_REGISTER(name, fn, prefix, ...)                                   \
-    static const ::harness::detail::TestRegistrar harness_registrar_##name {             \
-#name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__) }, fn, sizeof(prefix) - 1, \
-                                      ::harness::SourceLocation::current()                  \
+#define HARNESS_DETAIL_REGISTER(name, fn, prefix, tail, ...)                                   \
+    static const ::harness::detail::TestRegistrar harness_registrar_##name {                   \
+#name, ::harness::TestOptions{                                                         \
+                   __VA_OPT__(__VA_ARGS__) }, fn,                                              \
+                   ::harness::detail::MacroSpelling{sizeof(prefix) - 1, sizeof("" tail) - 1 }, \
+                                                    ::harness::SourceLocation::current()       \
     }
 
-#define HARNESS_TEST(name, ...)                                                      \
-    static void harness_test_body_##name();                                          \
-    static ::harness::TestResult harness_test_fn_##name() {                          \
-        harness_test_body_##name();                                                  \
-        return std::nullopt;                                                         \
-    }                                                                                \
-    HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::plain(&harness_test_fn_##name), \
-                            "HARNESS_TEST(" __VA_OPT__(, ) __VA_ARGS__);             \
+#define HARNESS_TEST(name, ...)                                                           \
+    static void harness_test_body_##name();                                               \
+    static ::harness::TestResult harness_test_fn_##name() {                               \
+        harness_test_body_##name();                                                       \
+        return std::nullopt;                                                              \
+    }                                                                                     \
+    HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::plain(&harness_test_fn_##name),      \
+                            "HARNESS_TEST(", __VA_OPT__(", " #__VA_ARGS__), __VA_ARGS__); \
     static void harness_test_body_##name()
 
 #define HARNESS_BENCH(name, bencher)                                                    \
@@ -77,7 +90,7 @@ struct TestRegistrar {
         return std::nullopt;                                                            \
     }                                                                                   \
     HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::bench(&harness_bench_fn_##name),   \
-                            "HARNESS_BENCH(");                                          \
+                            "HARNESS_BENCH(", ", " #bencher);                           \
     static void harness_bench_body_##name(::harness::Bencher& bencher)
 
 #define HARNESS_MAIN()                                              \

@@ -24,16 +24,22 @@ class SourceLocation {
         return SourceLocation(at.file_name(), at.line(), at.column());
     }
 #else
-    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
-                                            std::uint_least32_t line = __builtin_LINE(),
-                                            std::uint_least32_t column = __builtin_COLUMN()) noexcept {
+    static constexpr SourceLocation current(
+        const char* file = __builtin_FILE(), std::uint_least32_t line = __builtin_LINE(),
+        std::uint_least32_t column = __builtin_COLUMN()) noexcept {
         return SourceLocation(file, line, column);
     }
 #endif
 
-    constexpr const char* file_name() const noexcept { return file_; }
-    constexpr std::uint_least32_t line() const noexcept { return line_; }
-    constexpr std::uint_least32_t column() const noexcept { return column_; }
+    constexpr const char* file_name() const noexcept {
+        return file_;
+    }
+    constexpr std::uint_least32_t line() const noexcept {
+        return line_;
+    }
+    constexpr std::uint_least32_t column() const noexcept {
+        return column_;
+    }
 
   private:
     constexpr SourceLocation(const char* file, std::uint_least32_t line,

@@ -1,0 +1,14 @@
+#pragma once
+// Keeping one shard of the selected tests, for a run split across processes.
+
+#include <vector>
+
+#include "options/run_options.hpp"
+#include "selection/test_entry.hpp"
+
+namespace harness {
+
+// The entries whose position in `selected` modulo `shard.total` is `shard.index`, in order.
+std::vector<TestEntry> keep_shard(std::vector<TestEntry> selected, const ShardChoice& shard);
+
+}  // namespace harness
