@@ -21,7 +21,7 @@ function(harness_e2e_test name)
     set(environment "VELK=$<TARGET_FILE:velk>" "SOURCE_ROOT=${CMAKE_SOURCE_DIR}"
                     "HARNESS_SANITIZE=${HARNESS_SANITIZE}" "BUILD_DIR=${CMAKE_BINARY_DIR}"
                     "CXX_COMPILER_ID=${CMAKE_CXX_COMPILER_ID}")
-    foreach(program stream_hook_race e2e_program readme_example overflow_program)
+    foreach(program stream_hook_race e2e_program readme_example overflow_program names_program)
         if(TARGET ${program})
             string(TOUPPER ${program} variable)
             list(APPEND environment "${variable}=$<TARGET_FILE:${program}>")
