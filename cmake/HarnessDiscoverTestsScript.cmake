@@ -55,7 +55,7 @@ foreach(item IN LISTS TEST_PROPERTIES)
     string(APPEND properties " ${quoted}")
 endforeach()
 harness_bracket(directory "${TEST_WORKING_DIRECTORY}")
-string(JOIN "\\;" labels harness ${TEST_LABELS})
+string(JOIN ";" labels harness ${TEST_LABELS})
 
 set(content "")
 set(registered "")
@@ -70,7 +70,9 @@ foreach(line IN LISTS lines)
     string(REPLACE "${open_mark}" "[" name "${name}")
     string(REPLACE "${close_mark}" "]" name "${name}")
     if(name MATCHES "[\r\n]")
-        message(WARNING "${TEST_EXECUTABLE}: the test [[${name}]] is not registered with CTest: "
+        string(REPLACE "\n" "\\n" shown "${name}")
+        string(REPLACE "\r" "\\r" shown "${shown}")
+        message(WARNING "${TEST_EXECUTABLE}: the test \"${shown}\" is not registered with CTest: "
                         "a CTest name cannot hold a line end")
         continue()
     endif()
@@ -78,6 +80,7 @@ foreach(line IN LISTS lines)
         set(kind benchmark)
     endif()
     harness_bracket(test_name "${TEST_PREFIX}${name}${TEST_SUFFIX}")
+    harness_bracket(test_labels "${labels};${kind}")
     harness_bracket(exact "${name}")
     # The summary of an ignored test, and of a run that matched no test; a ";" in a property's
     # value would split it, so "." stands for it.
@@ -87,7 +90,7 @@ foreach(line IN LISTS lines)
         "    WORKING_DIRECTORY ${directory}\n"
         "    SKIP_REGULAR_EXPRESSION [==[ 0 passed. 0 failed. 1 ignored. ]==]\n"
         "    FAIL_REGULAR_EXPRESSION [==[ 0 passed. 0 failed. 0 ignored. ]==]\n"
-        "    LABELS \"${labels}\\;${kind}\"${properties})\n")
+        "    LABELS ${test_labels}${properties})\n")
     string(REPLACE ";" "\\;" listed "${TEST_PREFIX}${name}${TEST_SUFFIX}")
     list(APPEND registered "${listed}")
 endforeach()

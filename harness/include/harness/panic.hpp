@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include "harness/source_location.hpp"
 
 #include "harness/result.hpp"
@@ -57,6 +58,23 @@ std::string debug_value(const T& value) {
     }
 }
 
+// Integers other than bool and the character types: those compare by value, whatever their
+// signedness (-1 is never equal to an unsigned number).
+template <class T>
+concept ComparableInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+    !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+    !std::is_same_v<T, char32_t>;
+
+template <class L, class R>
+constexpr bool values_equal(const L& left, const R& right) {
+    if constexpr (ComparableInteger<L> && ComparableInteger<R>) {
+        return std::cmp_equal(left, right);
+    } else {
+        return left == right;
+    }
+}
+
 [[noreturn]] void assertion_failed(std::string_view op, const std::string& left,
                                    const std::string& right,
                                    std::optional<std::string_view> message,
@@ -67,14 +85,14 @@ std::string debug_value(const T& value) {
 template <class L, class R>
 void assert_eq(const L& left, const R& right, std::string_view message,
                SourceLocation location = SourceLocation::current()) {
-    if (!(left == right))
+    if (!detail::values_equal(left, right))
         detail::assertion_failed("==", detail::debug_value(left), detail::debug_value(right),
                                  message, location);
 }
 
 template <class L, class R>
 void assert_eq(const L& left, const R& right, SourceLocation location = SourceLocation::current()) {
-    if (!(left == right))
+    if (!detail::values_equal(left, right))
         detail::assertion_failed("==", detail::debug_value(left), detail::debug_value(right),
                                  std::nullopt, location);
 }
@@ -82,14 +100,14 @@ void assert_eq(const L& left, const R& right, SourceLocation location = SourceLo
 template <class L, class R>
 void assert_ne(const L& left, const R& right, std::string_view message,
                SourceLocation location = SourceLocation::current()) {
-    if (left == right)
+    if (detail::values_equal(left, right))
         detail::assertion_failed("!=", detail::debug_value(left), detail::debug_value(right),
                                  message, location);
 }
 
 template <class L, class R>
 void assert_ne(const L& left, const R& right, SourceLocation location = SourceLocation::current()) {
-    if (left == right)
+    if (detail::values_equal(left, right))
         detail::assertion_failed("!=", detail::debug_value(left), detail::debug_value(right),
                                  std::nullopt, location);
 }
