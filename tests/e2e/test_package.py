@@ -102,6 +102,26 @@ class Package(unittest.TestCase):
         shown = sh("ctest", "--test-dir", build, "-V", "-R", r"^odd\.where\.x$").stdout
         self.assertIn("printed by where", shown)
 
+    def test_readme_snippet_builds_as_printed(self):
+        with open(os.path.join(SOURCE_ROOT, "README.md")) as f:
+            readme = f.read()
+        snippet = re.search(r"<!-- cmake snippet -->\n```cmake\n(.*?)```", readme, re.S)[1]
+        # The README's example test file, as test_readme checks.
+        with open(os.path.join(SOURCE_ROOT, "tests", "e2e", "readme_example.cpp")) as f:
+            example = f.read()
+        project = os.path.join(self.scratch, "readme")
+        os.makedirs(project)
+        for name, text in (("CMakeLists.txt", snippet), ("my_tests.cpp", example)):
+            with open(os.path.join(project, name), "w") as f:
+                f.write(text)
+        build = os.path.join(project, "build")
+        # The compiler's default standard: the snippet itself must bring C++20.
+        sh("cmake", "-S", project, "-B", build, f"-DCMAKE_PREFIX_PATH={self.prefix}")
+        sh("cmake", "--build", build, "-j", JOBS)
+        self.assertEqual(self.ctest_failed(build), {
+            "adds_two_numbers": False, "parse_speed": False, "reaches_the_network": False,
+            "rejects_empty_input": False, "wrong_on_purpose": True})
+
     def test_multi_config_runs_the_configuration_asked_for(self):
         if shutil.which("ninja") is None:
             self.skipTest("ninja is not installed")
