@@ -2,6 +2,7 @@
 
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
@@ -19,6 +20,16 @@ HARNESS_VARIABLES = (
 )
 
 UNSTABLE = ["-Z", "unstable-options"]
+JUNIT_SCHEMA = os.path.join(SOURCE_ROOT, "tests", "data", "jenkins-xunit-junit-10.xsd")
+
+
+def validate_junit(test, path):
+    """Fails `test` unless the JUnit file at `path` validates; skips it without xmllint."""
+    if shutil.which("xmllint") is None:
+        test.skipTest("xmllint is not installed")
+    checked = subprocess.run(["xmllint", "--noout", "--schema", JUNIT_SCHEMA, path],
+                             capture_output=True, text=True)
+    test.assertEqual(checked.returncode, 0, checked.stderr)
 
 
 class Run:

@@ -3,14 +3,12 @@
 import json
 import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from e2e_support import E2E_PROGRAM, SOURCE_ROOT, UNSTABLE, run
+from e2e_support import E2E_PROGRAM, UNSTABLE, run, validate_junit
 
-SCHEMA = os.path.join(SOURCE_ROOT, "tests", "data", "jenkins-xunit-junit-10.xsd")
 # The stack-hungry test needs HARNESS_MIN_STACK; without it, it would overflow.
 SELECTION = ["--skip", "stack_hungry"]
 
@@ -40,11 +38,7 @@ class Sharding(unittest.TestCase):
         return os.path.join(self.scratch, name)
 
     def validate(self, path):
-        if shutil.which("xmllint") is None:
-            self.skipTest("xmllint is not installed")
-        checked = subprocess.run(["xmllint", "--noout", "--schema", SCHEMA, path],
-                                 capture_output=True, text=True)
-        self.assertEqual(checked.returncode, 0, checked.stderr)
+        validate_junit(self, path)
 
     def selected(self, selection=SELECTION):
         listed = run(E2E_PROGRAM, ["--list", "--format", "terse", *selection])
