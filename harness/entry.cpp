@@ -12,9 +12,9 @@
 #include "platform/stack_overflow.hpp"
 #include "reports/formatter_factory.hpp"
 #include "reports/junit_formatter.hpp"
+#include "reports/listing.hpp"
 #include "reports/report_driver.hpp"
 #include "reports/tee_formatter.hpp"
-#include "selection/listing.hpp"
 #include "selection/name_check.hpp"
 
 namespace harness {

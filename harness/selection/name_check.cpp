@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/utf8_validity.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 

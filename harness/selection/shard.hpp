@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "options/run_options.hpp"
-#include "selection/test_entry.hpp"
+#include "core/test_entry.hpp"
 
 namespace harness {
 
