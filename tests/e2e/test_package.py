@@ -59,7 +59,10 @@ class Package(unittest.TestCase):
         self.assertIn("Total Tests: 3", labelled)
 
     def test_add_subdirectory(self):
-        self.check_ctest(self.build_client("from-source", f"-DHARNESS_SOURCE_DIR={SOURCE_ROOT}"))
+        # A strict project's warnings reach the harness's own sources: they must build with them,
+        # in the Release build people install (g++ 12 warns falsely of overlapping copies there).
+        self.check_ctest(self.build_client("from-source", f"-DHARNESS_SOURCE_DIR={SOURCE_ROOT}",
+                                           "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror"))
 
     def test_installed_package(self):
         self.check_ctest(self.build_client("installed", f"-DCMAKE_PREFIX_PATH={self.prefix}"))
