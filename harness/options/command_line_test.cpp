@@ -422,8 +422,7 @@ TEST(CommandLine, ConsultsOnlyTheSettingsItNeedsInCheckOrder) {
           "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "XML_OUTPUT_FILE"}},
         {unstable({"--report-time", "--shuffle", "--shuffle-seed=1", "--nocapture"}),
          {"HARNESS_BOOTSTRAP", "HARNESS_TEST_TIME_UNIT", "HARNESS_TEST_TIME_INTEGRATION",
-          "HARNESS_TEST_TIME_DOCTEST", "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX",
-          "XML_OUTPUT_FILE"}},
+          "HARNESS_TEST_TIME_DOCTEST", "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "XML_OUTPUT_FILE"}},
     };
     for (const Case& c : cases) {
         const FakeEnvironment env(kGate);

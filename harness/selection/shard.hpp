@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "options/run_options.hpp"
 #include "core/test_entry.hpp"
+#include "options/run_options.hpp"
 
 namespace harness {
 
