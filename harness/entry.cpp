@@ -1,11 +1,15 @@
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "execution/failed_checks.hpp"
+#include "execution/process_end.hpp"
 #include "execution/runner.hpp"
 #include "harness/main.hpp"
 #include "harness/panic.hpp"
+#include "harness/registration.hpp"
 #include "options/command_line.hpp"
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
@@ -20,55 +24,60 @@
 namespace harness {
 namespace {
 
+constexpr int kSuccessStatus = 0;
 constexpr int kFailureStatus = 101;
 
-// Every message has been written by the time the process ends; nothing is buffered.
-[[noreturn]] void fail_with(std::string_view line) {
+// Every message is written unbuffered, before the status goes back.
+int fail_with(std::string_view line) {
     (void)platform::write_stderr(line);
-    platform::exit_now(kFailureStatus);
+    return kFailureStatus;
 }
 
-[[noreturn]] void fail_with_io_error(const Error& error) {
-    fail_with("error: io error when listing tests: " + error.debug_form() + "\n");
+int fail_with_io_error(const Error& error) {
+    return fail_with("error: io error when listing tests: " + error.debug_form() + "\n");
 }
 
 // A list with two tests of one name, or a name or ignore message that is not UTF-8, would
-// make an ambiguous run or a broken report: the program stops before it lists or runs.
-void refuse_bad_names(TestList tests) {
+// make an ambiguous run or a broken report: the program stops before it lists or runs. The
+// error line; none when the names are sound.
+std::optional<std::string> bad_names_line(TestList tests) {
     const std::optional<NameProblem> problem = find_name_problem(tests);
-    if (!problem) return;
+    if (!problem) return std::nullopt;
     const std::string name = quoted_form(problem->test->name);
     switch (problem->kind) {
         case NameProblem::Kind::duplicate_name:
-            fail_with("error: more than one test is named " + name + "\n");
+            return "error: more than one test is named " + name + "\n";
         case NameProblem::Kind::name_not_utf8:
-            fail_with("error: the test name " + name + " is not valid UTF-8\n");
+            return "error: the test name " + name + " is not valid UTF-8\n";
         case NameProblem::Kind::ignore_message_not_utf8:
-            fail_with("error: the ignore message of the test " + name + " is not valid UTF-8\n");
+            return "error: the ignore message of the test " + name + " is not valid UTF-8\n";
     }
+    return std::nullopt;
 }
 
 // The runner that split the run across processes learns that this program honours it.
-void touch_shard_status_file(const RunOptions& options) {
-    if (!options.shard || !options.shard_status_file) return;
-    if (Status touched = platform::write_file(*options.shard_status_file, ""); !touched)
-        fail_with("error: cannot write the shard status file " +
-                  options.shard_status_file->string() + ": " + touched.error().debug_form() + "\n");
+Status touch_shard_status_file(const RunOptions& options) {
+    if (!options.shard || !options.shard_status_file) return {};
+    return platform::write_file(*options.shard_status_file, "");
 }
 
-void list(TestList tests, const RunOptions& options) {
+int list(TestList tests, const RunOptions& options) {
     auto output = make_stdout_output();
     auto formatter = make_listing_formatter(options, *output);
     if (Status listed = list_tests(tests, options, *formatter); !listed)
-        fail_with_io_error(listed.error());
+        return fail_with_io_error(listed.error());
+    return kSuccessStatus;
 }
 
-// True when every selected test passed.
-bool run(TestList tests, const RunOptions& options) {
+int run(TestList tests, const RunOptions& options) {
     const std::size_t thread_count =
         effective_thread_count(options, platform::env_var, platform::logical_processors());
     const bool use_colour = colour_wanted(options, platform::stdout_is_terminal());
     auto output = make_stdout_output();
+    if (Status touched = touch_shard_status_file(options); !touched)
+        return fail_with("error: cannot write the shard status file " +
+                         options.shard_status_file->string() + ": " + touched.error().debug_form() +
+                         "\n");
     auto console = make_run_formatter(options, tests, *output, use_colour, thread_count > 1);
     // With XML_OUTPUT_FILE, the JUnit document is made beside the console's report.
     StringOutput xml_document;
@@ -77,53 +86,70 @@ bool run(TestList tests, const RunOptions& options) {
     ReportFormatter& formatter =
         options.xml_output_file ? static_cast<ReportFormatter&>(console_and_junit) : *console;
     auto driver = ReportDriver::create(formatter, options);
-    if (!driver) fail_with_io_error(driver.error());
+    if (!driver) return fail_with_io_error(driver.error());
     if (Status ran = run_tests(options, tests, thread_count, **driver); !ran)
-        fail_with_io_error(ran.error());
+        return fail_with_io_error(ran.error());
     Result<bool> success = (*driver)->finish();
-    if (!success) fail_with_io_error(success.error());
+    if (!success) return fail_with_io_error(success.error());
     if (options.xml_output_file) {
         if (Status written = platform::write_file(*options.xml_output_file, xml_document.text());
             !written)
-            fail_with("error: cannot write the JUnit document to " +
-                      options.xml_output_file->string() + ": " + written.error().debug_form() +
-                      "\n");
+            return fail_with("error: cannot write the JUnit document to " +
+                             options.xml_output_file->string() + ": " +
+                             written.error().debug_form() + "\n");
     }
-    return *success;
+    if (const std::size_t outside = checks_failed_outside_tests(); outside > 0)
+        (void)platform::write_stderr(failed_outside_tests_line(outside));
+    return *success ? kSuccessStatus : kFailureStatus;
 }
 
-void read_options_and_go(TestList tests) {
-    const std::vector<std::string> args = platform::argument_vector();
-    CommandLineOutcome outcome = read_command_line(args, platform::env_var);
+int read_options_and_go(TestList tests, const Result<std::vector<std::string>>& args) {
+    if (!args)
+        return fail_with("error: failed to read the command line: " + args.error().display_form() +
+                         "\n");
+    CommandLineOutcome outcome = read_command_line(*args, platform::env_var);
     if (const auto* help = std::get_if<HelpRequested>(&outcome)) {
         (void)platform::write_stdout(help->usage_text);
-        return;
+        return kSuccessStatus;
     }
     if (const auto* error = std::get_if<CommandLineError>(&outcome))
-        fail_with("error: " + error->message + "\n");
+        return fail_with("error: " + error->message + "\n");
     const auto& parsed = std::get<ParsedCommandLine>(outcome);
     for (const std::string& warning : parsed.warnings) (void)platform::write_stderr(warning);
-    refuse_bad_names(tests);
-    if (parsed.options.list) {
-        list(tests, parsed.options);
-        return;
+    if (const std::optional<std::string> refused = bad_names_line(tests))
+        return fail_with(*refused);
+    return parsed.options.list ? list(tests, parsed.options) : run(tests, parsed.options);
+}
+
+// The exit status of the whole entry. Ends the process at once instead while a thread of the
+// harness still runs: returning would let static destructors run under it.
+int entry_status(TestList tests, const Result<std::vector<std::string>>& args) {
+    platform::install_stack_overflow_handler();
+    int status = kFailureStatus;
+    try {
+        status = read_options_and_go(tests, args);
+    } catch (const PanicUnwind&) {
+        // A panic on the main thread (a fatal setting, a refused thread): its report is
+        // already on standard error.
     }
-    touch_shard_status_file(parsed.options);
-    // Tests abandoned by fail-fast may still run: end at once rather than unwinding statics.
-    if (!run(tests, parsed.options)) platform::exit_now(kFailureStatus);
+    flush_standard_streams();
+    if (harness_threads_running()) end_process_at_once(status);
+    return status;
 }
 
 }  // namespace
 
+int test_main(int argc, char** argv, TestList tests) {
+    return entry_status(tests, platform::argument_vector(argc, argv));
+}
+
+int test_main(int argc, char** argv) {
+    return test_main(argc, argv, registered_tests());
+}
+
 void test_main_static(TestList tests) {
-    platform::install_stack_overflow_handler();
-    try {
-        read_options_and_go(tests);
-    } catch (const PanicUnwind&) {
-        // A panic on the main thread (a fatal setting, a refused thread): its report is
-        // already on standard error.
-        platform::exit_now(kFailureStatus);
-    }
+    const int status = entry_status(tests, platform::argument_vector());
+    if (status != kSuccessStatus) end_process(status);
 }
 
 }  // namespace harness

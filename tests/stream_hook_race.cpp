@@ -36,7 +36,6 @@ constexpr const harness::TestDescriptor* kTests[] = {&kExactlyOnceTest};
 
 }  // namespace
 
-int main() {
-    harness::test_main_static(kTests);
-    return 0;
+int main(int argc, char** argv) {
+    return harness::test_main(argc, argv, kTests);
 }

@@ -48,7 +48,7 @@ inline void run_selected_failure_scenario(const FailureScenarios& scenarios) {
 inline ChildRun run_failure_scenario(const std::string& test_filter, const std::string& scenario,
                                      std::vector<std::pair<std::string, std::string>> env = {}) {
     env.emplace_back(kFailureScenarioVariable, scenario);
-    platform::Command command{.program = platform::argument_vector().front(),
+    platform::Command command{.program = platform::argument_vector()->front(),
                               .args = {"--gtest_filter=" + test_filter},
                               .env = std::move(env),
                               .stdin_mode = platform::Stdio::null,

@@ -7,9 +7,10 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include "harness/source_location.hpp"
 #include <stdexcept>
 #include <string>
-#include "harness/source_location.hpp"
+#include <vector>
 
 #include "core/capture.hpp"
 #include "core/failure_child_for_tests.hpp"
@@ -72,6 +73,10 @@ std::string report(std::string_view thread, std::uint64_t id, std::string_view m
            ":\n" + std::string(message) + "\n";
 }
 
+struct Unprintable {
+    bool operator==(const Unprintable&) const = default;
+};
+
 struct AssertionCase {
     const char* what;
     std::function<void()> failing;
@@ -107,7 +112,26 @@ INSTANTIATE_TEST_SUITE_P(
                       "assertion `left == right` failed: stream stdout: \"x\"\nend\n"
                       "  left: \"say \\\"hi\\\"\\n\"\n right: \"bye\""},
         AssertionCase{"booleans", [] { assert_eq(true, false); },
-                      "assertion `left == right` failed\n  left: true\n right: false"}),
+                      "assertion `left == right` failed\n  left: true\n right: false"},
+        AssertionCase{"a size against a signed number",
+                      [] { assert_eq(std::vector<int>(3).size(), 2); },
+                      "assertion `left == right` failed\n  left: 3\n right: 2"},
+        AssertionCase{"floating point", [] { assert_eq(0.1 + 0.2, 0.3); },
+                      "assertion `left == right` failed\n  left: 0.30000000000000004\n right: 0.3"},
+        AssertionCase{"characters", [] { assert_eq('a', 'b'); },
+                      "assertion `left == right` failed\n  left: 'a'\n right: 'b'"},
+        AssertionCase{"texts by content", [] { assert_ne(std::string("abc").c_str(), "abc"); },
+                      "assertion `left != right` failed\n  left: \"abc\"\n right: \"abc\""},
+        AssertionCase{"containers",
+                      [] {
+                          assert_eq(std::vector{1, 2}, std::vector{1});
+                      },
+                      "assertion `left == right` failed\n  left: [1, 2]\n right: [1]"},
+        AssertionCase{"a type without a printed form",
+                      [] { assert_ne(Unprintable{}, Unprintable{}); },
+                      "assertion `left != right` failed\n  left: harness::(anonymous "
+                      "namespace)::Unprintable { .. }\n right: harness::(anonymous "
+                      "namespace)::Unprintable { .. }"}),
     name_of_case<AssertionCase>);
 
 struct StepCase {

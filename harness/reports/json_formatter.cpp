@@ -136,7 +136,7 @@ Status JsonFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
 Result<bool> JsonFormatter::run_finish(const RunTally& tally) {
     JsonLine line;
     line.text("type", "suite")
-        .text("event", tally.failed == 0 ? "ok" : "failed")
+        .text("event", tally.run_passed() ? "ok" : "failed")
         .integer("passed", tally.passed)
         .integer("failed", tally.failed)
         .integer("ignored", tally.ignored)
@@ -148,7 +148,7 @@ Result<bool> JsonFormatter::run_finish(const RunTally& tally) {
     if (Status written = output_.write(line.finish()); !written) {
         return written.error();
     }
-    return tally.failed == 0;
+    return tally.run_passed();
 }
 
 }  // namespace harness

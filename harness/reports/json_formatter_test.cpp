@@ -243,6 +243,18 @@ TEST_F(JsonFormatterTest, FailedSuiteCountsEveryTally) {
               "\"exec_time\": 0 }\n");
 }
 
+TEST_F(JsonFormatterTest, ChecksFailedOutsideTestsFailTheSuiteThoughEveryTestPassed) {
+    tally_.total = 1;
+    tally_.passed = 1;
+    tally_.checks_failed_outside_tests = 1;
+    const auto success = formatter_.run_finish(tally_);
+    ASSERT_TRUE(success);
+    EXPECT_FALSE(*success);
+    EXPECT_EQ(stream(),
+              "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 1, \"failed\": 0, "
+              "\"ignored\": 0, \"measured\": 0, \"filtered_out\": 0 }\n");
+}
+
 TEST_F(JsonFormatterTest, SuiteWithoutATimeLeavesItOut) {
     ASSERT_TRUE(formatter_.run_finish(tally_));
     EXPECT_EQ(stream(),

@@ -141,6 +141,11 @@ std::string JunitFormatter::testcase(const StoredResult& stored) const {
             return testcase_start(case_name, "benchmark::", samples_sum(stored.outcome.bench)) +
                    " />";
         case TestOutcome::Kind::ignored:
+            // A test ignored by its declaration has no element; one that skipped itself ran.
+            if (stored.outcome.skipped_at_run_time)
+                return testcase_start(case_name, "", seconds) + "><skipped message=\"" +
+                       xml_attribute_value(stored.desc.ignore_message.value_or("")) +
+                       "\"/></testcase>";
             break;
     }
     return {};
@@ -160,7 +165,7 @@ Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
     if (Status written = output_.write(body); !written) {
         return written.error();
     }
-    return tally.failed == 0;
+    return tally.run_passed();
 }
 
 }  // namespace harness

@@ -67,7 +67,7 @@ class JunitFormatter final : public ReportFormatter {
         std::string output;
     };
 
-    // The testcase element of one result; empty for an ignored test.
+    // The testcase element of one result; empty for a test ignored by its declaration.
     std::string testcase(const StoredResult& stored) const;
 
     Output& output_;

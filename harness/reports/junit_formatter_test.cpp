@@ -284,6 +284,25 @@ TEST_F(JunitFormatterTest, ResultsKeepCompletionOrderAndAreWrittenOnce) {
     EXPECT_EQ(output_.text(), document + suite_start(1, 3, 1) + std::string(kSuiteEnd));
 }
 
+TEST_F(JunitFormatterTest, SkipAtRunTimeIsASkippedTestcaseWithItsReason) {
+    TestEntry skipped = entry_named("codec::round_trips/zstd");
+    skipped.desc.ignore_message = "zstd <not> built in";
+    TestOutcome outcome = outcome_of(TestOutcome::Kind::ignored);
+    outcome.skipped_at_run_time = true;
+    TestEntry declared = entry_named("declared");
+    declared.desc.ignore_message = "declared ignored";
+    ASSERT_TRUE(formatter_.run_start(2, std::nullopt));
+    ASSERT_TRUE(formatter_.result(skipped, outcome, std::nullopt, "printed", tally_));
+    ASSERT_TRUE(formatter_.result(declared, outcome_of(TestOutcome::Kind::ignored), std::nullopt,
+                                  "", tally_));
+    tally_.total = 2;
+    tally_.ignored = 2;
+    EXPECT_EQ(finish(), std::string(kDeclaration) + suite_start(0, 2, 2) +
+                            "<testcase classname=\"codec\" name=\"round_trips/zstd\" time=\"0\">"
+                            "<skipped message=\"zstd &lt;not&gt; built in\"/></testcase>" +
+                            std::string(kSuiteEnd));
+}
+
 TEST_F(JunitFormatterTest, HostileNamesMessagesAndOutputStayOneWellFormedLine) {
     const TestEntry entry = entry_named("mod<&>::na\"me\twith\nbreak\x01");
     const std::string message = "left: \"1\"\nright: <2> & 'three'\r\x1B[0m";

@@ -77,7 +77,7 @@ Result<bool> PrettyFormatter::run_finish(const RunTally& tally) {
     }
     write_summary(out_, tally);
     if (!out_.status()) return out_.status().error();
-    return tally.failed == 0;
+    return tally.run_passed();
 }
 
 }  // namespace harness

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "execution/failed_checks.hpp"
 #include "harness/panic.hpp"
 #include "reports/run_log.hpp"
 
@@ -94,6 +95,7 @@ Result<bool> ReportDriver::finish() {
     if (!options_.fail_fast && tally_.current_test_count() != tally_.total) {
         panic("assertion failed: opts.fail_fast || st.current_test_count() == st.total");
     }
+    tally_.checks_failed_outside_tests = checks_failed_outside_tests();
     return formatter_.run_finish(tally_);
 }
 

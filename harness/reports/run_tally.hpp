@@ -34,8 +34,11 @@ struct RunTally {
     std::vector<ReportedTest> ignores;
     std::vector<ReportedTest> time_failures;
     bool show_output = false;
+    // Checks that failed on threads that belong to no test: they fail the run, not a test.
+    std::size_t checks_failed_outside_tests = 0;
 
     std::size_t current_test_count() const { return passed + failed + ignored + measured; }
+    bool run_passed() const { return failed == 0 && checks_failed_outside_tests == 0; }
 };
 
 }  // namespace harness

@@ -98,7 +98,7 @@ Result<bool> TerseFormatter::run_finish(const RunTally& tally) {
         }
     }
     if (!out_.status()) return out_.status().error();
-    return tally.failed == 0;
+    return tally.run_passed();
 }
 
 }  // namespace harness

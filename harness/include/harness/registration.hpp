@@ -35,6 +35,8 @@ struct TestOptions {
     // When set, the registered name is "{module}::{name}", as reports that split a name into
     // class and case expect.
     std::string_view module{};
+    // Never runs at the same time as another test: for tests that share state or fixed paths.
+    bool serial = false;
 };
 
 // Every declared test and benchmark, ascending by name in byte order. The descriptors live
@@ -43,11 +45,20 @@ TestList registered_tests();
 
 namespace detail {
 
+// What a declaration names: `name` as written, within `scope` (a fixture; may be empty), and,
+// for one row of a table, `case_name` after a "/". Registered as
+// "[{module}::][{scope}::]{name}[/{case_name}]".
+struct DeclaredName {
+    std::string_view name;
+    std::string_view scope{};
+    std::optional<std::string_view> case_name{};
+};
+
 // How a declaring macro is spelled around the name, so that the name's column can be found
 // from the location the compiler gives: g++ places a location taken inside a macro at the
 // invocation's first token, clang at its closing parenthesis.
 struct MacroSpelling {
-    std::size_t prefix_length;  // of "HARNESS_TEST(" or "HARNESS_BENCH("
+    std::size_t prefix_length;  // of what precedes the name ("HARNESS_TEST(", ...)
     std::size_t tail_length;    // of ", {the other arguments}" as the preprocessor spells them
 #if defined(__clang__)
     bool located_at_end = true;
@@ -56,10 +67,20 @@ struct MacroSpelling {
 #endif
 };
 
+// Registers one test declared by a macro spelled as `spelling` says.
+void register_test(const DeclaredName& declared, const TestOptions& options, TestFn test_fn,
+                   MacroSpelling spelling, SourceLocation location);
+
 // Registers one declaration.
 struct TestRegistrar {
     TestRegistrar(std::string_view name, const TestOptions& options, TestFn test_fn,
-                  MacroSpelling spelling, SourceLocation location = SourceLocation::current());
+                  MacroSpelling spelling, SourceLocation location = SourceLocation::current()) {
+        register_test({.name = name}, options, test_fn, spelling, location);
+    }
+    TestRegistrar(const DeclaredName& declared, const TestOptions& options, TestFn test_fn,
+                  MacroSpelling spelling, SourceLocation location) {
+        register_test(declared, options, test_fn, spelling, location);
+    }
 };
 
 }  // namespace detail
@@ -93,8 +114,7 @@ struct TestRegistrar {
                             "HARNESS_BENCH(", ", " #bencher);                           \
     static void harness_bench_body_##name(::harness::Bencher& bencher)
 
-#define HARNESS_MAIN()                                              \
-    int main() {                                                    \
-        ::harness::test_main_static(::harness::registered_tests()); \
-        return 0;                                                   \
+#define HARNESS_MAIN()                           \
+    int main(int argc, char** argv) {            \
+        return ::harness::test_main(argc, argv); \
     }

@@ -18,6 +18,9 @@ namespace harness {
 
 class SourceLocation {
   public:
+    // An unknown place, as std::source_location's default.
+    constexpr SourceLocation() noexcept = default;
+
 #if defined(__cpp_lib_source_location)
     static constexpr SourceLocation current(
         std::source_location at = std::source_location::current()) noexcept {
@@ -46,9 +49,9 @@ class SourceLocation {
                              std::uint_least32_t column) noexcept
         : file_(file), line_(line), column_(column) {}
 
-    const char* file_;
-    std::uint_least32_t line_;
-    std::uint_least32_t column_;
+    const char* file_ = "";
+    std::uint_least32_t line_ = 0;
+    std::uint_least32_t column_ = 0;
 };
 
 }  // namespace harness
