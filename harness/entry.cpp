@@ -18,8 +18,10 @@
 #include "reports/junit_formatter.hpp"
 #include "reports/listing.hpp"
 #include "reports/report_driver.hpp"
+#include "reports/report_styles.hpp"
 #include "reports/tee_formatter.hpp"
 #include "selection/name_check.hpp"
+#include "selection/select.hpp"
 
 namespace harness {
 namespace {
@@ -70,8 +72,10 @@ int list(TestList tests, const RunOptions& options) {
 }
 
 int run(TestList tests, const RunOptions& options) {
-    const std::size_t thread_count =
+    const auto thread_count_read =
         effective_thread_count(options, platform::env_var, platform::logical_processors());
+    if (!thread_count_read) panic(thread_count_read.error());
+    const std::size_t thread_count = *thread_count_read;
     const bool use_colour = colour_wanted(options, platform::stdout_is_terminal());
     auto output = make_stdout_output();
     if (Status touched = touch_shard_status_file(options); !touched)
@@ -81,13 +85,17 @@ int run(TestList tests, const RunOptions& options) {
     auto console = make_run_formatter(options, tests, *output, use_colour, thread_count > 1);
     // With XML_OUTPUT_FILE, the JUnit document is made beside the console's report.
     StringOutput xml_document;
-    JunitFormatter junit(xml_document, options);
+    JunitFormatter junit({.output = xml_document,
+                          .time_options = options.time_options,
+                          .show_output = options.show_output});
     TeeFormatter console_and_junit(*console, junit);
     ReportFormatter& formatter =
         options.xml_output_file ? static_cast<ReportFormatter&>(console_and_junit) : *console;
     auto driver = ReportDriver::create(formatter, options);
     if (!driver) return fail_with_io_error(driver.error());
-    if (Status ran = run_tests(options, tests, thread_count, **driver); !ran)
+    if (Status ran =
+            run_tests(options, prepare_selected_run(tests, options), thread_count, **driver);
+        !ran)
         return fail_with_io_error(ran.error());
     Result<bool> success = (*driver)->finish();
     if (!success) return fail_with_io_error(success.error());
@@ -107,13 +115,14 @@ int read_options_and_go(TestList tests, const Result<std::vector<std::string>>& 
     if (!args)
         return fail_with("error: failed to read the command line: " + args.error().display_form() +
                          "\n");
-    CommandLineOutcome outcome = read_command_line(*args, platform::env_var);
+    CommandLineOutcome outcome = read_command_line(*args, platform::env_var, report_styles());
     if (const auto* help = std::get_if<HelpRequested>(&outcome)) {
         (void)platform::write_stdout(help->usage_text);
         return kSuccessStatus;
     }
     if (const auto* error = std::get_if<CommandLineError>(&outcome))
         return fail_with("error: " + error->message + "\n");
+    if (const auto* fatal = std::get_if<FatalSetting>(&outcome)) panic(fatal->message);
     const auto& parsed = std::get<ParsedCommandLine>(outcome);
     for (const std::string& warning : parsed.warnings) (void)platform::write_stderr(warning);
     if (const std::optional<std::string> refused = bad_names_line(tests))

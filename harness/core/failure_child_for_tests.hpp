@@ -21,7 +21,7 @@
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
 
-namespace harness {
+namespace harness::test_support {
 
 inline constexpr const char* kFailureScenarioVariable = "HARNESS_FAILURE_SCENARIO";
 
@@ -74,4 +74,4 @@ inline std::string with_thread_ids_normalised(const std::string& text) {
     return std::regex_replace(text, id, "' (<id>) ");
 }
 
-}  // namespace harness
+}  // namespace harness::test_support

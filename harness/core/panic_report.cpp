@@ -10,6 +10,7 @@
 
 #include "core/backtrace.hpp"
 #include "core/capture.hpp"
+#include "core/setting_names.hpp"
 #include "harness/value_text.hpp"
 #include "platform/environment.hpp"
 #include "platform/thread.hpp"
@@ -100,7 +101,7 @@ struct StringOut {
 // Read once per process, at the first report.
 BacktraceStyle configured_backtrace_style() {
     static const BacktraceStyle style = [] {
-        std::optional<std::string> value = platform::env_var("HARNESS_BACKTRACE");
+        std::optional<std::string> value = platform::env_var(kBacktraceVariable);
         return backtrace_style_from(value ? std::optional<std::string_view>(*value) : std::nullopt);
     }();
     return style;

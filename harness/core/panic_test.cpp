@@ -25,6 +25,8 @@
 namespace harness {
 namespace {
 
+using namespace test_support;
+
 constexpr const char* kChildFilter = "PanicChild.Runs";
 
 // Captures the calling thread's output for one scope, so that reports stay out of the console.
@@ -132,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "assertion `left != right` failed\n  left: harness::(anonymous "
                       "namespace)::Unprintable { .. }\n right: harness::(anonymous "
                       "namespace)::Unprintable { .. }"}),
-    name_of_case<AssertionCase>);
+    test_support::name_of_case<AssertionCase>);
 
 struct StepCase {
     const char* what;
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(kGenericErrorText) + ": PoisonError { .. }"},
         StepCase{"plain panic", [] { panic("stream child stdout missing"); },
                  "stream child stdout missing"}),
-    name_of_case<StepCase>);
+    test_support::name_of_case<StepCase>);
 
 TEST(GenericTextsTest, AreTheFixedSentences) {
     EXPECT_EQ(kGenericErrorText, "a value was required, but the operation failed with an error");

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Kind(BrokenPipe)"},
         TextCase{"a type that cannot be printed is named",
                  [] { return value_text(sample::Opaque{}); }, "sample::Opaque { .. }"}),
-    name_of_case<TextCase>);
+    test_support::name_of_case<TextCase>);
 
 TEST(ValuesEqualTest, ComparesIntegersByValueWhateverTheirSignedness) {
     const std::vector<int> three(3);

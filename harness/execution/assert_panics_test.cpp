@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaughtCase{"a boolean assertion quotes nothing",
                    [] { HARNESS_ASSERT(std::string("a\"b").empty()); },
                    "assertion failed: std::string(\"a\\\"b\").empty()"}),
-    name_of_case<CaughtCase>);
+    test_support::name_of_case<CaughtCase>);
 
 TEST(AssertPanicsTest, ChecksTheExpectedText) {
     EXPECT_EQ(assert_panics([] { throw std::invalid_argument("bad port 99999"); }, "bad port"),
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "expected panic with string value,\n"
                               " found non-string value: `double`\n"
                               "     expected substring: \"expected words\""}),
-    name_of_case<UnmetCase>);
+    test_support::name_of_case<UnmetCase>);
 
 TEST(UnmetAssertPanicsTest, IsReportedAtTheCallersLine) {
     SourceLocation at;

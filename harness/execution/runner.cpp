@@ -150,9 +150,8 @@ class Runner {
 
 }  // namespace
 
-Status run_tests(const RunOptions& options, TestList tests, std::size_t thread_count,
+Status run_tests(const RunOptions& options, PreparedRun prepared, std::size_t thread_count,
                  RunEventSink& sink, const RunnerTiming& timing) {
-    PreparedRun prepared = prepare_run(select_tests(tests, options), tests.size(), options);
     set_run_shuffle_seed(prepared.shuffle_seed);
     if (Status sent = sink.filtered_out(prepared.filtered_out); !sent) return sent;
     if (Status sent = sink.run_started(prepared.tests.size() + prepared.benchmarks.size(),
@@ -162,9 +161,9 @@ Status run_tests(const RunOptions& options, TestList tests, std::size_t thread_c
     return Runner(options, thread_count, sink, timing).run(std::move(prepared));
 }
 
-Status run_tests(const RunOptions& options, TestList tests, std::size_t thread_count,
+Status run_tests(const RunOptions& options, PreparedRun prepared, std::size_t thread_count,
                  RunEventSink& sink) {
-    return run_tests(options, tests, thread_count, sink, RunnerTiming{});
+    return run_tests(options, std::move(prepared), thread_count, sink, RunnerTiming{});
 }
 
 }  // namespace harness

@@ -89,7 +89,9 @@ class RunnerSuitesTest : public testing::Test {
         g_seen.clear();
     }
 
-    Status run(std::size_t threads) { return run_tests(options, suite.list(), threads, sink); }
+    Status run(std::size_t threads) {
+        return run_tests(options, prepare_selected_run(suite.list(), options), threads, sink);
+    }
 
     std::vector<std::string> seen() {
         std::lock_guard<std::mutex> hold(g_seen_mutex);

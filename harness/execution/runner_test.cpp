@@ -101,7 +101,8 @@ class RunnerTest : public testing::Test {
     }
 
     Status run(std::size_t threads, const RunnerTiming& timing = RunnerTiming{}) {
-        return run_tests(options, suite.list(), threads, sink, timing);
+        return run_tests(options, prepare_selected_run(suite.list(), options), threads, sink,
+                         timing);
     }
 
     RunOptions options;
@@ -255,7 +256,8 @@ TEST_F(RunnerTest, ExecutionTimeIsMeasuredOnlyWithTimeOptions) {
 
     RecordingSink timed_sink;
     options.time_options = TimeOptions{};
-    ASSERT_TRUE(run_tests(options, suite.list(), 1, timed_sink).ok());
+    ASSERT_TRUE(
+        run_tests(options, prepare_selected_run(suite.list(), options), 1, timed_sink).ok());
     ASSERT_TRUE(timed_sink.results.at(0).exec_time.has_value());
     EXPECT_GE(timed_sink.results.at(0).exec_time->count(), 0);
 }

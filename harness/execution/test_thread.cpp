@@ -10,6 +10,7 @@
 
 #include "core/capture.hpp"
 #include "core/panic_report.hpp"
+#include "core/setting_names.hpp"
 #include "execution/bench_summary.hpp"
 #include "execution/caught_outcome.hpp"
 #include "execution/process_end.hpp"
@@ -25,7 +26,6 @@ namespace harness {
 namespace {
 
 constexpr std::size_t kDefaultStackSize = std::size_t{2} << 20;
-constexpr std::string_view kMinStackVariable = "HARNESS_MIN_STACK";
 
 PanicLocation declaration_of(const TestDescriptor& desc) {
     return {desc.source_path, desc.start_line, desc.start_col};

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "core/setting_names.hpp"
 #include "options/number_text.hpp"
-#include "options/setting_names.hpp"
 
 namespace harness {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "options/fake_environment.hpp"
+#include "options/fake_environment_for_tests.hpp"
 
 namespace harness {
 namespace {
 
-using testing::FakeEnvironment;
+using test_support::FakeEnvironment;
 
 struct Read {
     std::optional<std::string> error;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "options/time_options.hpp"
@@ -14,7 +15,6 @@ namespace harness {
 
 enum class IgnoredMode { exclude_ignored, include_ignored, only_ignored };
 enum class ColorChoice { auto_, always, never };
-enum class OutputFormat { pretty, terse, json, junit };
 
 // One shard of a run split across processes: of the selected tests, in list order, this one
 // runs those whose position modulo `total` is `index`.
@@ -41,7 +41,8 @@ struct RunOptions {
     bool no_capture = false;
     std::optional<std::size_t> test_threads;  // never 0
     ColorChoice color = ColorChoice::auto_;
-    OutputFormat format = OutputFormat::pretty;
+    // The name of the report style (options/report_styles.hpp); empty: the first style.
+    std::string_view format;
     bool show_output = false;
     bool panic_abort = false;
     // From a CI runner's environment (TEST_TOTAL_SHARDS, TEST_SHARD_INDEX,

@@ -26,11 +26,8 @@ Status TeeFormatter::timeout_notice(const TestEntry& entry) {
     return both([&](ReportFormatter& f) { return f.timeout_notice(entry); });
 }
 
-Status TeeFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
-                            std::optional<std::chrono::nanoseconds> exec_time,
-                            std::string_view output, const RunTally& tally) {
-    return both(
-        [&](ReportFormatter& f) { return f.result(entry, outcome, exec_time, output, tally); });
+Status TeeFormatter::result(const CompletedTest& completed) {
+    return both([&](ReportFormatter& f) { return f.result(completed); });
 }
 
 Result<bool> TeeFormatter::run_finish(const RunTally& tally) {

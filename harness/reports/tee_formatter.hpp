@@ -19,9 +19,7 @@ class TeeFormatter final : public ReportFormatter {
     Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     Status test_start(const TestEntry& entry) override;
     Status timeout_notice(const TestEntry& entry) override;
-    Status result(const TestEntry& entry, const TestOutcome& outcome,
-                  std::optional<std::chrono::nanoseconds> exec_time, std::string_view output,
-                  const RunTally& tally) override;
+    Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
 
   private:

@@ -86,13 +86,15 @@ struct TestRegistrar {
 }  // namespace detail
 }  // namespace harness
 
-#define HARNESS_DETAIL_REGISTER(name, fn, prefix, tail, ...)                                   \
-    static const ::harness::detail::TestRegistrar harness_registrar_##name {                   \
-#name, ::harness::TestOptions{                                                         \
-                   __VA_OPT__(__VA_ARGS__) }, fn,                                              \
-                   ::harness::detail::MacroSpelling{sizeof(prefix) - 1, sizeof("" tail) - 1 }, \
-                                                    ::harness::SourceLocation::current()       \
-    }
+// The name's stringizing `#name` opens a line of its own, which the formatter would take for a
+// directive; the definition is laid out by hand.
+// clang-format off
+#define HARNESS_DETAIL_REGISTER(name, fn, prefix, tail, ...)                         \
+    static const ::harness::detail::TestRegistrar harness_registrar_##name{          \
+        #name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)}, fn,                  \
+        ::harness::detail::MacroSpelling{sizeof(prefix) - 1, sizeof("" tail) - 1},  \
+        ::harness::SourceLocation::current()}
+// clang-format on
 
 #define HARNESS_TEST(name, ...)                                                           \
     static void harness_test_body_##name();                                               \
