@@ -9,9 +9,13 @@ thread_local SharedOutputBuffer t_capture;
 
 }  // namespace
 
-SharedOutputBuffer current_capture() { return t_capture; }
+SharedOutputBuffer current_capture() {
+    return t_capture;
+}
 
-void set_current_capture(SharedOutputBuffer buffer) { t_capture = std::move(buffer); }
+void set_current_capture(SharedOutputBuffer buffer) {
+    t_capture = std::move(buffer);
+}
 
 void append_to_capture(OutputBuffer& buffer, std::string_view text) {
     auto guard = buffer.lock();
@@ -24,6 +28,11 @@ void append_to_capture(OutputBuffer& buffer, std::string_view text) {
 std::string copy_capture(OutputBuffer& buffer) {
     auto guard = buffer.lock();
     return guard.ok() ? **guard : *guard.error().guard;
+}
+
+std::string take_capture(OutputBuffer& buffer) {
+    auto guard = buffer.lock();
+    return std::exchange(guard.ok() ? **guard : *guard.error().guard, std::string());
 }
 
 }  // namespace harness

@@ -25,6 +25,8 @@ void set_current_capture(SharedOutputBuffer buffer);
 void append_to_capture(OutputBuffer& buffer, std::string_view text);
 // A copy of the contents, also when the lock is poisoned.
 std::string copy_capture(OutputBuffer& buffer);
+// The contents, moved out (the buffer is left empty), also when the lock is poisoned.
+std::string take_capture(OutputBuffer& buffer);
 
 // Routes std::cout, std::cerr and std::clog through the per-thread capture (once per process;
 // later calls do nothing). Threads without a capture keep writing to the console, unbuffered.

@@ -85,7 +85,7 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
         if (settings.time_options) exec_time = platform::monotonic_now() - start;
     }
     TestOutcome outcome = settle_outcome(entry.desc, call, exec_time, settings.time_options);
-    return {id, entry, std::move(outcome), exec_time, copy_capture(*buffer)};
+    return {id, entry, std::move(outcome), exec_time, take_capture(*buffer)};
 }
 
 CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& settings) {
@@ -100,7 +100,7 @@ CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& setting
     TestOutcome outcome{TestOutcome::Kind::failed, {}, {}};
     if (!call.panicked())
         outcome = {TestOutcome::Kind::bench, {}, summarize_bench(bencher.samples(), bencher.bytes)};
-    return {bench.id, bench.entry, std::move(outcome), std::nullopt, copy_capture(*buffer)};
+    return {bench.id, bench.entry, std::move(outcome), std::nullopt, take_capture(*buffer)};
 }
 
 std::optional<std::size_t> parse_stack_size(std::string_view text) {

@@ -125,21 +125,26 @@ std::string time_suffix_text(std::chrono::nanoseconds time) {
 }
 
 void write_result_section(ConsoleWriter& out, std::string_view title,
-                          const std::vector<ReportedTest>& tests) {
+                          const std::deque<ReportedTest>& tests) {
     const std::string heading = "\n" + std::string(title) + ":\n";
     out.write(heading);
+    const auto printed = [](const ReportedTest& test) {
+        return !test.output.empty() || !test.note.empty();
+    };
+    // Written piece by piece: a large output is decoded and written, never copied whole.
+    const auto write_decoded = [&out](std::string_view text) {
+        out.write(text);
+        return out.status();
+    };
+    if (std::any_of(tests.begin(), tests.end(), printed)) out.write("\n");
     std::vector<std::string_view> names;
-    std::string blocks;
     for (const ReportedTest& test : tests) {
         names.push_back(test.entry.desc.name);
-        if (test.output.empty()) continue;
-        blocks += "---- " + std::string(test.entry.desc.name) + " stdout ----\n";
-        blocks += lossy_utf8(test.output);
-        blocks += "\n";
-    }
-    if (!blocks.empty()) {
+        if (!printed(test)) continue;
+        out.write("---- " + std::string(test.entry.desc.name) + " stdout ----\n");
+        (void)lossy_utf8_in_pieces(test.output, write_decoded);
+        (void)lossy_utf8_in_pieces(test.note, write_decoded);
         out.write("\n");
-        out.write(blocks);
     }
     out.write(heading);
     std::sort(names.begin(), names.end());

@@ -1,5 +1,6 @@
 #include "reports/report_driver.hpp"
 
+#include <string>
 #include <utility>
 
 #include "harness/panic.hpp"
@@ -32,8 +33,6 @@ Status ReportDriver::filtered_out(std::size_t count) {
 
 Status ReportDriver::run_started(std::size_t count, std::optional<std::uint64_t> shuffle_seed) {
     tally_.total = count;
-    // Passing tests are the common case; their records are made once, not grown by doubling.
-    tally_.successes.reserve(count);
     return formatter_.run_start(count, shuffle_seed);
 }
 
@@ -51,41 +50,68 @@ Status ReportDriver::test_completed(CompletedTest completed) {
             return written;
         }
     }
-    if (auto reported = formatter_.result(completed.entry, completed.outcome, completed.exec_time,
-                                          completed.output, tally_);
-        !reported) {
+    // Nothing shows a passing test's output unless it is asked for: it goes before anything
+    // else is done with the test.
+    if (completed.outcome.kind == TestOutcome::Kind::ok && !tally_.show_output)
+        std::string().swap(completed.output);
+    // The output is stored once, where it stays until the run ends, and the formatter sees
+    // that stored text: a formatter that writes at the end keeps a view, not a copy.
+    std::deque<ReportedTest>* list = list_for(completed.outcome.kind);
+    if (list == nullptr) {
+        if (auto reported = report(completed.entry, completed, completed.output); !reported)
+            return reported;
+        tally_.metrics[std::string(completed.entry.desc.name)] = {
+            completed.outcome.bench.median, completed.outcome.bench.deviation};
+        ++tally_.measured;
+        return {};
+    }
+    list->push_back(ReportedTest{std::move(completed.entry), std::move(completed.output), {}});
+    ReportedTest& stored = list->back();
+    if (auto reported = report(stored.entry, completed, stored.output); !reported) {
+        list->pop_back();
         return reported;
     }
-    ReportedTest reported{std::move(completed.entry), std::move(completed.output)};
     switch (completed.outcome.kind) {
         case TestOutcome::Kind::ok:
             ++tally_.passed;
-            tally_.successes.push_back(std::move(reported));
             break;
         case TestOutcome::Kind::ignored:
             ++tally_.ignored;
-            tally_.ignores.push_back(std::move(reported));
-            break;
-        case TestOutcome::Kind::bench:
-            tally_.metrics[std::string(reported.entry.desc.name)] = {
-                completed.outcome.bench.median, completed.outcome.bench.deviation};
-            ++tally_.measured;
-            break;
-        case TestOutcome::Kind::failed:
-            ++tally_.failed;
-            tally_.failures.push_back(std::move(reported));
             break;
         case TestOutcome::Kind::failed_with_message:
+            stored.note = "note: " + completed.outcome.message;
             ++tally_.failed;
-            reported.output += "note: " + completed.outcome.message;
-            tally_.failures.push_back(std::move(reported));
             break;
+        case TestOutcome::Kind::failed:
         case TestOutcome::Kind::time_limit_exceeded:
             ++tally_.failed;
-            tally_.time_failures.push_back(std::move(reported));
+            break;
+        case TestOutcome::Kind::bench:
             break;
     }
     return {};
+}
+
+Status ReportDriver::report(const TestEntry& entry, const CompletedTest& completed,
+                            std::string_view output) {
+    return formatter_.result(entry, completed.outcome, completed.exec_time, output, tally_);
+}
+
+std::deque<ReportedTest>* ReportDriver::list_for(TestOutcome::Kind kind) {
+    switch (kind) {
+        case TestOutcome::Kind::ok:
+            return &tally_.successes;
+        case TestOutcome::Kind::ignored:
+            return &tally_.ignores;
+        case TestOutcome::Kind::failed:
+        case TestOutcome::Kind::failed_with_message:
+            return &tally_.failures;
+        case TestOutcome::Kind::time_limit_exceeded:
+            return &tally_.time_failures;
+        case TestOutcome::Kind::bench:
+            break;
+    }
+    return nullptr;
 }
 
 Result<bool> ReportDriver::finish() {

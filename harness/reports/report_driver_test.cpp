@@ -87,7 +87,7 @@ CompletedTest completed(std::string_view name, Kind kind, std::string output = {
     return test;
 }
 
-std::vector<std::string> names_of(const std::vector<ReportedTest>& tests) {
+std::vector<std::string> names_of(const std::deque<ReportedTest>& tests) {
     std::vector<std::string> names;
     for (const auto& test : tests) names.emplace_back(test.entry.desc.name);
     return names;
@@ -155,7 +155,7 @@ TEST_F(ReportDriverTest, EventsBecomeFormatterCallsAndTallyUpdates) {
     EXPECT_EQ(names_of(tally.time_failures), std::vector<std::string>{"slow"});
     EXPECT_EQ(tally.successes[0].output, "said ok");
     EXPECT_EQ(tally.failures[0].output, "panic\n");
-    EXPECT_EQ(tally.failures[1].output, "out\nnote: why");
+    EXPECT_EQ(tally.failures[1].output + tally.failures[1].note, "out\nnote: why");
     EXPECT_EQ(tally.time_failures[0].output, "late");
     EXPECT_EQ(tally.metrics,
               (std::map<std::string, std::pair<double, double>>{{"bench", {12.5, 3.0}}}));

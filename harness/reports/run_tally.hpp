@@ -1,13 +1,15 @@
 #pragma once
-// The per-run counters and lists that the report driver keeps and formatters read.
+// The per-run counters and lists that the report driver keeps and formatters read. A record,
+// once in a list, is never moved (the lists are deques), so a formatter may keep a view of its
+// output until the run ends.
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "execution/outcome.hpp"
 #include "platform/files.hpp"
@@ -16,7 +18,8 @@ namespace harness {
 
 struct ReportedTest {
     TestEntry entry;
-    std::string output;
+    std::string output;  // as captured; a formatter may keep a view of it until the run ends
+    std::string note;    // shown after the output: a failure's message
 };
 
 struct RunTally {
@@ -29,10 +32,10 @@ struct RunTally {
     std::size_t measured = 0;
     std::map<std::string, std::pair<double, double>> metrics;  // name -> (median, deviation)
     std::optional<std::chrono::nanoseconds> suite_time;
-    std::vector<ReportedTest> successes;
-    std::vector<ReportedTest> failures;
-    std::vector<ReportedTest> ignores;
-    std::vector<ReportedTest> time_failures;
+    std::deque<ReportedTest> successes;
+    std::deque<ReportedTest> failures;
+    std::deque<ReportedTest> ignores;
+    std::deque<ReportedTest> time_failures;
     bool show_output = false;
 
     std::size_t current_test_count() const { return passed + failed + ignored + measured; }

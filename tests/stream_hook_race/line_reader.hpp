@@ -3,7 +3,7 @@
 //
 //   race_check::LineReader reader(std::move(pipe));
 //   while (true) {
-//       harness::Result<std::string> line = reader.read_line();
+//       harness::Result<std::string_view> line = reader.read_line();
 //       if (!line || line->empty()) break;  // a read error, or the output has ended
 //       use(*line);                         // ends with "\n" unless it is the last line
 //   }
@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "harness/result.hpp"
 #include "platform/process.hpp"
@@ -25,13 +26,15 @@ class LineReader {
 
     // The bytes up to and including the next newline, or up to the end of the output when no
     // newline follows; empty once the output has ended. Lines may be longer than the buffer.
-    harness::Result<std::string> read_line();
+    // The view is valid until the next call: a line inside the buffer is not copied.
+    harness::Result<std::string_view> read_line();
 
   private:
     harness::platform::PipeReader pipe_;
     std::array<char, kBufferBytes> buffer_{};
     std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
     std::size_t end_ = 0;
+    std::string long_line_;  // a line that did not fit in what one read gave
 };
 
 }  // namespace race_check

@@ -23,13 +23,11 @@ std::optional<std::string_view> captured_line(std::string_view raw_line) {
 void capture_lines(platform::PipeReader pipe, CaptureBuffer& buffer) {
     LineReader reader(std::move(pipe));
     while (true) {
-        harness::Result<std::string> raw_line = reader.read_line();
+        harness::Result<std::string_view> raw_line = reader.read_line();
         if (!raw_line || raw_line->empty()) return;
         const std::optional<std::string_view> line = captured_line(*raw_line);
         if (!line) return;
-        auto guard = harness::unwrap(buffer.lock());
-        guard->append(*line);
-        guard->push_back('\n');
+        harness::unwrap(buffer.lock())->append_line(*line);
     }
 }
 
@@ -47,8 +45,15 @@ platform::JoinHandle start_reader(platform::PipeReader pipe, SharedCapture buffe
 }
 
 std::string copy_listener_output(CaptureBuffer& buffer) {
-    auto guard = harness::unwrap(buffer.lock());
-    return *guard;
+    return harness::unwrap(buffer.lock())->joined();
+}
+
+bool token_seen(CaptureBuffer& buffer, TokenScan& scan) {
+    return scan.seen_in(*harness::unwrap(buffer.lock()));
+}
+
+std::size_t count_token(CaptureBuffer& buffer, std::string_view token) {
+    return count_in(*harness::unwrap(buffer.lock()), token);
 }
 
 }  // namespace race_check

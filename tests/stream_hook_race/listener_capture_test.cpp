@@ -117,7 +117,7 @@ TEST(ListenerCaptureTest, ReaderPanicsOnAPoisonedBufferAndLeavesItUnchanged) {
     (void)printing.child.wait();
     auto guard = buffer->lock();
     ASSERT_FALSE(guard.ok());
-    EXPECT_EQ(*guard.error().guard, "");
+    EXPECT_EQ(guard.error().guard->joined(), "");
 }
 
 TEST(ListenerCaptureTest, ReaderPanicReportLandsInTheStartingThreadsCapture) {
