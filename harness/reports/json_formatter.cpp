@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "execution/lossy_utf8.hpp"
 #include "reports/json_float.hpp"
 #include "reports/json_writer.hpp"
 
@@ -111,7 +110,9 @@ Status JsonFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
     }
     const bool show_stdout = options_.show_output || outcome.kind != TestOutcome::Kind::ok;
     if (!output.empty() && show_stdout) {
-        line.text("stdout", lossy_utf8(output));
+        if (Status written = line.streamed_text("stdout", output, output_); !written) {
+            return written;
+        }
     }
     switch (outcome.kind) {
         case TestOutcome::Kind::failed_with_message:

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "execution/lossy_utf8.hpp"
+#include "reports/json_writer.hpp"
 #include "reports/report_test_support.hpp"
 
 namespace harness {
@@ -356,6 +358,52 @@ TEST(JsonFormatterWrites, AFailedWriteIsReturned) {
     const auto finished = formatter.run_finish(RunTally{});
     ASSERT_FALSE(finished);
     EXPECT_EQ(finished.error().kind(), ErrorKind::BrokenPipe);
+}
+
+// More than a piece of output with escapes, an invalid byte and multi-byte sequences spread
+// through it, so that pieces end near each of them.
+std::string large_output() {
+    std::string output;
+    for (int i = 0; output.size() < 3 * kDecodingPieceBytes; ++i)
+        output += "line " + std::to_string(i) + " \"q\" \\ \t\xC3\xA9\xE2\x82\xAC" +
+                  (i % 97 == 0 ? "\xFF" : "") + "\n";
+    return output;
+}
+
+TEST(JsonFormatterWrites, ALargeOutputIsWrittenInPiecesThatMakeTheSameLine) {
+    RecordingOutput output;
+    RunOptions options;
+    JsonFormatter formatter(output, options);
+    const std::string printed = large_output();
+    RunTally tally;
+    ASSERT_TRUE(formatter.result(entry_named("big"),
+                                 outcome_of(TestOutcome::Kind::failed_with_message, "why"),
+                                 std::nullopt, printed, tally));
+    std::string joined;
+    for (const std::string& write : output.writes) joined += write;
+    EXPECT_GT(output.writes.size(), 3u);
+    EXPECT_EQ(joined.find('\n'), joined.size() - 1);
+    const nlohmann::json line = nlohmann::json::parse(joined);
+    EXPECT_EQ(line["stdout"], lossy_utf8(printed));
+    EXPECT_EQ(line["message"], "why");
+    EXPECT_EQ(joined, JsonLine()
+                          .text("type", "test")
+                          .text("name", "big")
+                          .text("event", "failed")
+                          .text("stdout", lossy_utf8(printed))
+                          .text("message", "why")
+                          .finish());
+}
+
+TEST(JsonFormatterWrites, AFailedWriteInALargeOutputIsReturned) {
+    FailingOutput output;
+    RunOptions options;
+    JsonFormatter formatter(output, options);
+    RunTally tally;
+    const Status reported = formatter.result(
+        entry_named("big"), outcome_of(TestOutcome::Kind::failed), 1s, large_output(), tally);
+    ASSERT_FALSE(reported);
+    EXPECT_EQ(reported.error().kind(), ErrorKind::BrokenPipe);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "execution/lossy_utf8.hpp"
 #include "reports/json_float.hpp"
 
 namespace harness {
@@ -85,6 +86,24 @@ JsonLine& JsonLine::boolean(std::string_view key, bool value) {
     begin_member(key);
     line_ += value ? "true" : "false";
     return *this;
+}
+
+Status JsonLine::streamed_text(std::string_view key, std::string_view bytes, Output& out) {
+    if (bytes.size() <= kDecodingPieceBytes) {
+        text(key, lossy_utf8(bytes));
+        return {};
+    }
+    begin_member(key);
+    line_ += '"';
+    Status written = out.write(line_);
+    line_ = '"';
+    if (!written) return written;
+    std::string escaped;
+    return lossy_utf8_in_pieces(bytes, [&](std::string_view text) {
+        escaped.clear();
+        append_json_escaped(escaped, text);
+        return out.write(escaped);
+    });
 }
 
 std::string JsonLine::finish() const {

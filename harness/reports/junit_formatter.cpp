@@ -47,10 +47,6 @@ std::string testcase_start(const JunitCaseName& case_name, std::string_view clas
            xml_attribute_value(case_name.name) + "\" time=\"" + json_float(seconds) + "\"";
 }
 
-std::string system_out(std::string_view output) {
-    return "<system-out>" + xml_cdata_wrapped(output) + "</system-out>";
-}
-
 double samples_sum(const BenchSamples& bench) {
     double sum = 0;
     for (double sample : bench.ns_per_iter) {
@@ -105,59 +101,66 @@ Status JunitFormatter::timeout_notice(const TestEntry&) {
 Status JunitFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
                               std::optional<std::chrono::nanoseconds> exec_time,
                               std::string_view output, const RunTally&) {
-    results_.push_back({entry.desc, outcome, exec_time.value_or(std::chrono::nanoseconds::zero()),
-                        std::string(output)});
+    results_.push_back(
+        {entry.desc, outcome, exec_time.value_or(std::chrono::nanoseconds::zero()), output});
     return {};
 }
 
-std::string JunitFormatter::testcase(const StoredResult& stored) const {
+Status JunitFormatter::write_testcase(const StoredResult& stored) {
     const JunitCaseName case_name = junit_case_name(stored.desc);
     const double seconds = duration_seconds(stored.exec_time);
+    std::string opening;
+    bool with_output = false;
     switch (stored.outcome.kind) {
         case TestOutcome::Kind::ok:
-            if (options_.show_output && !stored.output.empty()) {
-                return testcase_start(case_name, "", seconds) + ">" + system_out(stored.output) +
-                       "</testcase>";
-            }
-            return testcase_start(case_name, "", seconds) + "/>";
-        case TestOutcome::Kind::failed:
-        case TestOutcome::Kind::failed_with_message: {
-            std::string element = testcase_start(case_name, "", seconds) + ">";
-            if (stored.outcome.kind == TestOutcome::Kind::failed) {
-                element += "<failure type=\"assert\"/>";
-            } else {
-                element += "<failure message=\"" + xml_attribute_value(stored.outcome.message) +
-                           "\" type=\"assert\"/>";
-            }
-            if (!stored.output.empty()) {
-                element += system_out(stored.output);
-            }
-            return element + "</testcase>";
-        }
-        case TestOutcome::Kind::time_limit_exceeded:
-            return testcase_start(case_name, "", seconds) +
-                   "><failure type=\"timeout\"/></testcase>";
-        case TestOutcome::Kind::bench:
-            return testcase_start(case_name, "benchmark::", samples_sum(stored.outcome.bench)) +
-                   " />";
-        case TestOutcome::Kind::ignored:
+            with_output = options_.show_output && !stored.output.empty();
+            opening = testcase_start(case_name, "", seconds) + (with_output ? ">" : "/>");
             break;
+        case TestOutcome::Kind::failed:
+            opening = testcase_start(case_name, "", seconds) + "><failure type=\"assert\"/>";
+            with_output = !stored.output.empty();
+            break;
+        case TestOutcome::Kind::failed_with_message:
+            opening = testcase_start(case_name, "", seconds) + "><failure message=\"" +
+                      xml_attribute_value(stored.outcome.message) + "\" type=\"assert\"/>";
+            with_output = !stored.output.empty();
+            break;
+        case TestOutcome::Kind::time_limit_exceeded:
+            return output_.write(testcase_start(case_name, "", seconds) +
+                                 "><failure type=\"timeout\"/></testcase>");
+        case TestOutcome::Kind::bench:
+            return output_.write(
+                testcase_start(case_name, "benchmark::", samples_sum(stored.outcome.bench)) +
+                " />");
+        case TestOutcome::Kind::ignored:
+            return {};
     }
-    return {};
+    if (Status written = output_.write(opening); !written) return written;
+    if (with_output) {
+        if (Status written = output_.write("<system-out>"); !written) return written;
+        const auto write = [this](std::string_view text) { return output_.write(text); };
+        if (Status written = xml_cdata_wrapped_in_pieces(stored.output, write); !written) {
+            return written;
+        }
+        if (Status written = output_.write("</system-out>"); !written) return written;
+    }
+    if (stored.outcome.kind == TestOutcome::Kind::ok && !with_output) return {};
+    return output_.write("</testcase>");
 }
 
 Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
     const std::vector<StoredResult> results = std::exchange(results_, {});
-    std::string body =
+    std::string suite_start =
         "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\"";
-    body += " failures=\"" + std::to_string(tally.failed) + "\"";
-    body += " tests=\"" + std::to_string(tally.total) + "\"";
-    body += " skipped=\"" + std::to_string(tally.ignored) + "\" >";
+    suite_start += " failures=\"" + std::to_string(tally.failed) + "\"";
+    suite_start += " tests=\"" + std::to_string(tally.total) + "\"";
+    suite_start += " skipped=\"" + std::to_string(tally.ignored) + "\" >";
+    if (Status written = output_.write(suite_start); !written) return written.error();
     for (const StoredResult& stored : results) {
-        body += testcase(stored);
+        if (Status written = write_testcase(stored); !written) return written.error();
     }
-    body += "<system-out/><system-err/></testsuite></testsuites>\n";
-    if (Status written = output_.write(body); !written) {
+    if (Status written = output_.write("<system-out/><system-err/></testsuite></testsuites>\n");
+        !written) {
         return written.error();
     }
     return tally.failed == 0;

@@ -7,7 +7,8 @@
 //   formatter.run_finish(tally);    // the whole body, then one line feed
 //
 // The suite element carries the totals, so every result is kept until run finish, which
-// writes the body in one pass and empties the list.
+// writes the body in one pass and empties the list. A result keeps a view of its output, which
+// the caller keeps unchanged until run finish; the output is escaped and written in pieces.
 
 #include <chrono>
 #include <cstddef>
@@ -64,11 +65,11 @@ class JunitFormatter final : public ReportFormatter {
         TestDescriptor desc;
         TestOutcome outcome;
         std::chrono::nanoseconds exec_time;  // zero when the result carried none
-        std::string output;
+        std::string_view output;
     };
 
-    // The testcase element of one result; empty for an ignored test.
-    std::string testcase(const StoredResult& stored) const;
+    // The testcase element of one result; nothing for an ignored test.
+    Status write_testcase(const StoredResult& stored);
 
     Output& output_;
     const RunOptions& options_;

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "execution/lossy_utf8.hpp"
 #include "reports/report_test_support.hpp"
+#include "reports/xml_writer.hpp"
 
 namespace harness {
 namespace {
@@ -371,6 +373,23 @@ INSTANTIATE_TEST_SUITE_P(
                               "integration", "stream_and_hook_check_deliver_exactly_once"},
                     SplitCase{TestKind::integration, "a::b", "integration", "a::b"},
                     SplitCase{TestKind::unknown, "a::b - c", "unknown", "a::b - c"}));
+
+TEST_F(JunitFormatterTest, ALargeOutputIsWrittenInPiecesIntoTheSameDocument) {
+    std::string printed;
+    for (int i = 0; printed.size() < 3 * kDecodingPieceBytes; ++i)
+        printed += "row " + std::to_string(i) + " ]]> <?pi\xC3\xA9\x01" +
+                   (i % 89 == 0 ? "\xFE" : "") + (i % 7 == 0 ? "\n\n" : "\n");
+    ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
+    ASSERT_TRUE(formatter_.result(entry_named("big"), outcome_of(TestOutcome::Kind::failed),
+                                  std::nullopt, printed, tally_));
+    tally_.total = 1;
+    tally_.failed = 1;
+    EXPECT_EQ(finish(), std::string(kDeclaration) + suite_start(1, 1, 0) +
+                            "<testcase classname=\"tests\" name=\"big\" time=\"0\"><failure "
+                            "type=\"assert\"/><system-out>" +
+                            xml_cdata_wrapped(printed) + "</system-out></testcase>" +
+                            std::string(kSuiteEnd));
+}
 
 }  // namespace
 }  // namespace harness

@@ -276,5 +276,23 @@ TEST_F(ReportDriverTest, FailedLogWriteIsReturnedBeforeTheFormatterHearsOfTheRes
     EXPECT_TRUE(formatter_.results.empty());
 }
 
+TEST_F(ReportDriverTest, PassingOutputIsDroppedUnlessShownAndFailingOutputIsKept) {
+    for (const bool show_output : {false, true}) {
+        formatter_ = RecordingFormatter{};
+        options_.show_output = show_output;
+        auto run = driver();
+        ASSERT_TRUE(run->run_started(2, std::nullopt));
+        ASSERT_TRUE(run->test_completed(completed("ok", Kind::ok, "said ok")));
+        ASSERT_TRUE(run->test_completed(completed("bad", Kind::failed, "said bad")));
+        ASSERT_TRUE(run->finish().ok());
+        const std::string shown = show_output ? "said ok" : "";
+        ASSERT_EQ(formatter_.results.size(), 2u);
+        EXPECT_EQ(formatter_.results[0].output, shown);
+        EXPECT_EQ(formatter_.results[1].output, "said bad");
+        EXPECT_EQ(formatter_.finished_with->successes.at(0).output, shown);
+        EXPECT_EQ(formatter_.finished_with->failures.at(0).output, "said bad");
+    }
+}
+
 }  // namespace
 }  // namespace harness
