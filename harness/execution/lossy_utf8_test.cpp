@@ -66,7 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         LossyCase{"lead bytes F5 to FF", "\xf5\xff", kFffd + kFffd},
         LossyCase{"lone continuation bytes", "\x80\xbf", kFffd + kFffd},
         LossyCase{"lead followed by a lead", "\xe2\xc3\xa9", kFffd + "\xc3\xa9"},
-        LossyCase{"valid text around an invalid byte", "line\xfe\n", "line" + kFffd + "\n"}),
+        LossyCase{"valid text around an invalid byte", "line\xfe\n", "line" + kFffd + "\n"},
+        // Runs of ASCII longer than a machine word, with the first non-ASCII byte at each
+        // place within a word, and a truncated form right after a run.
+        LossyCase{"long ASCII runs around other bytes",
+                  "abcdefghijklmnop\xc3\xa9qrstuvwx\xffyzABCDEFG\x80HIJKLMNOPQ\xe2\x82",
+                  "abcdefghijklmnop\xc3\xa9qrstuvwx" + kFffd + "yzABCDEFG" + kFffd +
+                      "HIJKLMNOPQ" + kFffd}),
     name_of_case<LossyCase>);
 
 TEST(LossyUtf8Pieces, PiecesEndOnlyBeforeAsciiBytesOutsideTheKeptOnes) {

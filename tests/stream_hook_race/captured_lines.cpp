@@ -18,6 +18,29 @@ void CapturedLines::append_line(std::string_view line) {
     size_ += needed;
 }
 
+void CapturedLines::append_lines(std::string_view lines) {
+    while (!lines.empty()) {
+        const std::size_t room =
+            pieces_.empty() ? 0 : pieces_.back().capacity() - pieces_.back().size();
+        // As many whole lines as the last piece has room for; the first line alone when none
+        // fits, which then starts a piece of its own.
+        std::size_t taken = lines.size() <= room ? lines.size() : 0;
+        if (taken == 0 && room > 0) {
+            const std::size_t last_newline = lines.substr(0, room).rfind('\n');
+            if (last_newline != std::string_view::npos) taken = last_newline + 1;
+        }
+        if (taken == 0) {
+            const std::size_t first_line = lines.find('\n') + 1;
+            append_line(lines.substr(0, first_line - 1));
+            lines.remove_prefix(first_line);
+            continue;
+        }
+        pieces_.back().append(lines.substr(0, taken));
+        size_ += taken;
+        lines.remove_prefix(taken);
+    }
+}
+
 std::string CapturedLines::joined() const {
     std::string text;
     text.reserve(size_);

@@ -25,6 +25,8 @@ class CapturedLines {
 
     // Adds `line` and one "\n". A line longer than a piece gets a piece of its own size.
     void append_line(std::string_view line);
+    // Adds `lines`, whole lines each ending with its "\n", as they are.
+    void append_lines(std::string_view lines);
 
     const std::vector<std::string>& pieces() const { return pieces_; }
     std::size_t size() const { return size_; }

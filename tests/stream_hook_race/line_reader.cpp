@@ -1,8 +1,17 @@
 #include "line_reader.hpp"
 
-#include <algorithm>
+#include <cstring>
 
 namespace race_check {
+namespace {
+
+// The first "\n" in [first, last), or last.
+const char* find_newline(const char* first, const char* last) {
+    const void* found = std::memchr(first, '\n', static_cast<std::size_t>(last - first));
+    return found == nullptr ? last : static_cast<const char*>(found);
+}
+
+}  // namespace
 
 harness::Result<std::string_view> LineReader::read_line() {
     long_line_.clear();
@@ -16,7 +25,7 @@ harness::Result<std::string_view> LineReader::read_line() {
         }
         const char* first = buffer_.data() + begin_;
         const char* last = buffer_.data() + end_;
-        const char* newline = std::find(first, last, '\n');
+        const char* newline = find_newline(first, last);
         const char* taken_end = newline == last ? last : newline + 1;
         begin_ = static_cast<std::size_t>(taken_end - buffer_.data());
         const std::string_view taken(first, static_cast<std::size_t>(taken_end - first));
@@ -24,6 +33,14 @@ harness::Result<std::string_view> LineReader::read_line() {
         long_line_.append(taken);
         if (newline != last) return std::string_view(long_line_);
     }
+}
+
+std::string_view LineReader::take_buffered_lines() {
+    const std::string_view unread(buffer_.data() + begin_, end_ - begin_);
+    const std::size_t last_newline = unread.rfind('\n');
+    if (last_newline == std::string_view::npos) return {};
+    begin_ += last_newline + 1;
+    return unread.substr(0, last_newline + 1);
 }
 
 }  // namespace race_check

@@ -20,7 +20,7 @@ namespace race_check {
 
 class LineReader {
   public:
-    static constexpr std::size_t kBufferBytes = 8192;
+    static constexpr std::size_t kBufferBytes = 64 * 1024;
 
     explicit LineReader(harness::platform::PipeReader pipe) : pipe_(std::move(pipe)) {}
 
@@ -28,6 +28,11 @@ class LineReader {
     // newline follows; empty once the output has ended. Lines may be longer than the buffer.
     // The view is valid until the next call: a line inside the buffer is not copied.
     harness::Result<std::string_view> read_line();
+
+    // The whole lines already read and not yet returned, each with its "\n", taken at once
+    // without reading the pipe; empty when no whole line is buffered. The view is valid until
+    // the next call.
+    std::string_view take_buffered_lines();
 
   private:
     harness::platform::PipeReader pipe_;

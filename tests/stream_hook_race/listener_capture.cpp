@@ -20,6 +20,23 @@ std::optional<std::string_view> captured_line(std::string_view raw_line) {
     return raw_line;
 }
 
+namespace {
+
+// Appends the whole lines of `lines` one by one as captured_line makes them; false at the
+// first line that is not valid UTF-8, which is not appended.
+bool append_each_line(std::string_view lines, CapturedLines& buffer) {
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n') + 1;
+        const std::optional<std::string_view> line = captured_line(lines.substr(0, end));
+        if (!line) return false;
+        buffer.append_line(*line);
+        lines.remove_prefix(end);
+    }
+    return true;
+}
+
+}  // namespace
+
 void capture_lines(platform::PipeReader pipe, CaptureBuffer& buffer) {
     LineReader reader(std::move(pipe));
     while (true) {
@@ -27,7 +44,15 @@ void capture_lines(platform::PipeReader pipe, CaptureBuffer& buffer) {
         if (!raw_line || raw_line->empty()) return;
         const std::optional<std::string_view> line = captured_line(*raw_line);
         if (!line) return;
-        harness::unwrap(buffer.lock())->append_line(*line);
+        // One lock for every line that one read brought, not one per line.
+        auto guard = harness::unwrap(buffer.lock());
+        guard->append_line(*line);
+        const std::string_view rest = reader.take_buffered_lines();
+        // Lines without a carriage return, all valid, are kept as they came, all at once.
+        if (rest.find('\r') == std::string_view::npos && harness::is_valid_utf8(rest))
+            guard->append_lines(rest);
+        else if (!append_each_line(rest, *guard))
+            return;
     }
 }
 

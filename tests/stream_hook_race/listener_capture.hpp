@@ -10,7 +10,8 @@
 //   std::size_t count = race_check::count_token(*buffer, token);
 //
 // The buffer only grows, by whole lines each followed by one "\n", so every look ends at a line
-// boundary. Each side holds its lock only for one append or one look. A poisoned lock (a holder
+// boundary. Each side holds its lock only for the lines of one read or for one look. A poisoned
+// lock (a holder
 // panicked) fails either side with the generic error text and "PoisonError { .. }".
 
 #include <cstddef>
