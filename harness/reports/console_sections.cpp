@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 
@@ -142,8 +142,8 @@ void write_result_section(ConsoleWriter& out, std::string_view title,
         names.push_back(test.entry.desc.name);
         if (!printed(test)) continue;
         out.write("---- " + std::string(test.entry.desc.name) + " stdout ----\n");
-        (void)lossy_utf8_in_pieces(test.output, write_decoded);
-        (void)lossy_utf8_in_pieces(test.note, write_decoded);
+        (void)platform::lossy_utf8_in_pieces(test.output, write_decoded);
+        (void)platform::lossy_utf8_in_pieces(test.note, write_decoded);
         out.write("\n");
     }
     out.write(heading);

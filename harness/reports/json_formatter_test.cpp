@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 #include "reports/json_writer.hpp"
 #include "reports/report_test_support.hpp"
 
@@ -364,7 +364,7 @@ TEST(JsonFormatterWrites, AFailedWriteIsReturned) {
 // through it, so that pieces end near each of them.
 std::string large_output() {
     std::string output;
-    for (int i = 0; output.size() < 3 * kDecodingPieceBytes; ++i)
+    for (int i = 0; output.size() < 3 * platform::kDecodingPieceBytes; ++i)
         output += "line " + std::to_string(i) + " \"q\" \\ \t\xC3\xA9\xE2\x82\xAC" +
                   (i % 97 == 0 ? "\xFF" : "") + "\n";
     return output;
@@ -384,13 +384,13 @@ TEST(JsonFormatterWrites, ALargeOutputIsWrittenInPiecesThatMakeTheSameLine) {
     EXPECT_GT(output.writes.size(), 3u);
     EXPECT_EQ(joined.find('\n'), joined.size() - 1);
     const nlohmann::json line = nlohmann::json::parse(joined);
-    EXPECT_EQ(line["stdout"], lossy_utf8(printed));
+    EXPECT_EQ(line["stdout"], platform::lossy_utf8(printed));
     EXPECT_EQ(line["message"], "why");
     EXPECT_EQ(joined, JsonLine()
                           .text("type", "test")
                           .text("name", "big")
                           .text("event", "failed")
-                          .text("stdout", lossy_utf8(printed))
+                          .text("stdout", platform::lossy_utf8(printed))
                           .text("message", "why")
                           .finish());
 }

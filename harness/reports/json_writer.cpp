@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 #include "reports/json_float.hpp"
 
 namespace harness {
@@ -89,8 +89,8 @@ JsonLine& JsonLine::boolean(std::string_view key, bool value) {
 }
 
 Status JsonLine::streamed_text(std::string_view key, std::string_view bytes, Output& out) {
-    if (bytes.size() <= kDecodingPieceBytes) {
-        text(key, lossy_utf8(bytes));
+    if (bytes.size() <= platform::kDecodingPieceBytes) {
+        text(key, platform::lossy_utf8(bytes));
         return {};
     }
     begin_member(key);
@@ -99,7 +99,7 @@ Status JsonLine::streamed_text(std::string_view key, std::string_view bytes, Out
     line_ = '"';
     if (!written) return written;
     std::string escaped;
-    return lossy_utf8_in_pieces(bytes, [&](std::string_view text) {
+    return platform::lossy_utf8_in_pieces(bytes, [&](std::string_view text) {
         escaped.clear();
         append_json_escaped(escaped, text);
         return out.write(escaped);

@@ -35,8 +35,8 @@ class JsonLine {
     JsonLine& floating(std::string_view key, double value);
     JsonLine& boolean(std::string_view key, bool value);
     // A text member whose value is `bytes` decoded as lossy UTF-8. A value of at most
-    // kDecodingPieceBytes bytes joins the line like text() does, so that the line stays one
-    // write. A larger one is too large to hold twice: the line so far is written to `out`, then
+    // platform::kDecodingPieceBytes bytes joins the line like text() does, so that the line stays
+    // one write. A larger one is too large to hold twice: the line so far is written to `out`, then
     // the value in pieces as it is decoded and escaped, and the line goes on after it.
     Status streamed_text(std::string_view key, std::string_view bytes, Output& out);
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 #include "reports/report_test_support.hpp"
 #include "reports/xml_writer.hpp"
 
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(JunitFormatterTest, ALargeOutputIsWrittenInPiecesIntoTheSameDocument) {
     std::string printed;
-    for (int i = 0; printed.size() < 3 * kDecodingPieceBytes; ++i)
+    for (int i = 0; printed.size() < 3 * platform::kDecodingPieceBytes; ++i)
         printed += "row " + std::to_string(i) + " ]]> <?pi\xC3\xA9\x01" +
                    (i % 89 == 0 ? "\xFE" : "") + (i % 7 == 0 ? "\n\n" : "\n");
     ASSERT_TRUE(formatter_.run_start(1, std::nullopt));

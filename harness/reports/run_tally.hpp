@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "execution/outcome.hpp"
+#include "core/outcome.hpp"
 #include "platform/files.hpp"
 
 namespace harness {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 namespace {
@@ -27,7 +27,7 @@ bool is_forbidden_in_xml(std::string_view sequence) {
 
 // The bytes decoded as UTF-8, with every character XML forbids replaced.
 std::string xml_text(std::string_view bytes) {
-    const std::string decoded = lossy_utf8(bytes);
+    const std::string decoded = platform::lossy_utf8(bytes);
     std::string text;
     text.reserve(decoded.size());
     std::size_t run_start = 0;
@@ -130,7 +130,8 @@ Status xml_cdata_wrapped_in_pieces(std::string_view bytes,
         if (first || last || !line.empty()) {
             if (Status taken = take("<![CDATA["); !taken) return taken;
             for (std::size_t from = 0; from < line.size();) {
-                const std::size_t end = decoding_piece_end(line, from, piece_bytes, "]>?");
+                const std::size_t end =
+                    platform::decoding_piece_end(line, from, piece_bytes, "]>?");
                 const std::string text = cdata_piece_text(line.substr(from, end - from));
                 if (Status taken = take(text); !taken) return taken;
                 from = end;

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "execution/lossy_utf8.hpp"
 #include "harness/result.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 
@@ -36,6 +36,6 @@ std::string xml_cdata_wrapped(std::string_view bytes);
 // ends it and is returned.
 Status xml_cdata_wrapped_in_pieces(std::string_view bytes,
                                    const std::function<Status(std::string_view)>& take,
-                                   std::size_t piece_bytes = kDecodingPieceBytes);
+                                   std::size_t piece_bytes = platform::kDecodingPieceBytes);
 
 }  // namespace harness

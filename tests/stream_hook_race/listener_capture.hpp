@@ -3,7 +3,7 @@
 // that the scenario looks into while the race goes on.
 //
 //   race_check::SharedCapture buffer = race_check::create_capture_buffer();
-//   platform::JoinHandle reader = race_check::start_reader(std::move(pipe), buffer);
+//   harness::Thread reader = race_check::start_reader(std::move(pipe), buffer);
 //   race_check::TokenScan scan(token);
 //   bool seen = race_check::token_seen(*buffer, scan);  // scans only what came since
 //   (void)reader.join();
@@ -11,8 +11,8 @@
 //
 // The buffer only grows, by whole lines each followed by one "\n", so every look ends at a line
 // boundary. Each side holds its lock only for the lines of one read or for one look. A poisoned
-// lock (a holder
-// panicked) fails either side with the generic error text and "PoisonError { .. }".
+// lock (a holder panicked) fails either side with the generic error text and
+// "PoisonError { .. }".
 
 #include <cstddef>
 #include <memory>
@@ -21,9 +21,9 @@
 #include <string_view>
 
 #include "captured_lines.hpp"
+#include "harness/thread.hpp"
 #include "platform/poison_lock.hpp"
 #include "platform/process.hpp"
-#include "platform/thread.hpp"
 
 namespace race_check {
 
@@ -41,12 +41,10 @@ std::optional<std::string_view> captured_line(std::string_view raw_line);
 // valid UTF-8; then closes the pipe. Panics when the lock is poisoned.
 void capture_lines(harness::platform::PipeReader pipe, CaptureBuffer& buffer);
 
-// Starts an unnamed thread with the default stack that runs capture_lines. The thread owns the
-// pipe and its own reference to the buffer, so a handle released without join (the scenario
-// failing early) leaves nothing dangling. It writes into the starting thread's output capture.
-// Panics "failed to spawn thread: {error}" when the thread cannot be started.
-harness::platform::JoinHandle start_reader(harness::platform::PipeReader pipe,
-                                           SharedCapture buffer);
+// Starts a thread of the test (harness::spawn) that runs capture_lines. The thread owns the pipe
+// and its own reference to the buffer, so a handle released without join (the scenario failing
+// early) leaves nothing dangling.
+harness::Thread start_reader(harness::platform::PipeReader pipe, SharedCapture buffer);
 
 // The whole text, copied under the lock, for a message that quotes it. Panics when the lock
 // is poisoned.

@@ -1,5 +1,6 @@
 #pragma once
-// Decoding bytes as UTF-8 where every invalid sequence becomes U+FFFD; it never fails.
+// UTF-8 for every unit that hands out or shows text: whether bytes are valid, and decoding them
+// with every invalid sequence turned into U+FFFD, which never fails. Portable.
 
 #include <cstddef>
 #include <functional>
@@ -8,13 +9,16 @@
 
 #include "harness/result.hpp"
 
-namespace harness {
+namespace harness::platform {
 
 inline constexpr std::size_t kDecodingPieceBytes = 64 * 1024;
 
+// False for any ill-formed sequence: overlong forms, surrogates, code points above U+10FFFF,
+// stray continuation bytes and truncated sequences.
+bool is_valid_utf8(std::string_view bytes);
+
 // Each maximal invalid subpart (as the Unicode standard recommends) is one U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
-bool is_valid_utf8(std::string_view bytes);
 
 // Where a piece of `bytes` that starts at `from` ends: at least `piece_bytes` later (or at the
 // end), before an ASCII byte that is not in `keep_with_previous`. Decoding restarts before every
@@ -28,4 +32,4 @@ Status lossy_utf8_in_pieces(std::string_view bytes,
                             const std::function<Status(std::string_view)>& take,
                             std::size_t piece_bytes = kDecodingPieceBytes);
 
-}  // namespace harness
+}  // namespace harness::platform

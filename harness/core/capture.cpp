@@ -1,4 +1,4 @@
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 
 #include <utility>
 

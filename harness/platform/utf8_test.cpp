@@ -1,12 +1,12 @@
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
-#include "execution/case_names_for_tests.hpp"
+#include "platform/case_names_for_tests.hpp"
 
-namespace harness {
+namespace harness::platform {
 namespace {
 
 const std::string kFffd = "\xef\xbf\xbd";
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         // place within a word, and a truncated form right after a run.
         LossyCase{"long ASCII runs around other bytes",
                   "abcdefghijklmnop\xc3\xa9qrstuvwx\xffyzABCDEFG\x80HIJKLMNOPQ\xe2\x82",
-                  "abcdefghijklmnop\xc3\xa9qrstuvwx" + kFffd + "yzABCDEFG" + kFffd +
-                      "HIJKLMNOPQ" + kFffd}),
+                  "abcdefghijklmnop\xc3\xa9qrstuvwx" + kFffd + "yzABCDEFG" + kFffd + "HIJKLMNOPQ" +
+                      kFffd}),
     name_of_case<LossyCase>);
 
 TEST(LossyUtf8Pieces, PiecesEndOnlyBeforeAsciiBytesOutsideTheKeptOnes) {
@@ -98,4 +98,4 @@ TEST(LossyUtf8Pieces, TheFirstRefusedPieceEndsTheDecodingWithItsError) {
 }
 
 }  // namespace
-}  // namespace harness
+}  // namespace harness::platform

@@ -1,10 +1,10 @@
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-namespace harness {
+namespace harness::platform {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -109,4 +109,4 @@ Status lossy_utf8_in_pieces(std::string_view bytes,
     return {};
 }
 
-}  // namespace harness
+}  // namespace harness::platform
