@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/captured_text.hpp"
 #include "platform/poison_lock.hpp"
 
 namespace harness {
 
-using OutputBuffer = platform::PoisonLock<std::string>;
+using OutputBuffer = platform::PoisonLock<CapturedText>;
 using SharedOutputBuffer = std::shared_ptr<OutputBuffer>;
 
 // The calling thread's capture; null when it has none.
