@@ -5,8 +5,9 @@
 // them), then run_finish. A listing calls discovery_start, test_discovered per test and
 // discovery_finish. Only the report driver and the listing call a formatter, on the main
 // thread, so formatters need no locks. Every operation returns the status of its writes.
-// The output handed to result stays valid and unchanged until run_finish has returned, so a
-// formatter that writes it at the end keeps a view of it, not a copy.
+// The output handed to result for a test that passed or failed (not one that ran out of time or
+// was ignored) stays valid and unchanged until run_finish has returned, so a formatter that
+// writes it at the end keeps a view of it, not a copy.
 
 #include <cstddef>
 #include <cstdint>

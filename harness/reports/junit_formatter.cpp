@@ -101,8 +101,12 @@ Status JunitFormatter::timeout_notice(const TestEntry&) {
 Status JunitFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
                               std::optional<std::chrono::nanoseconds> exec_time,
                               std::string_view output, const RunTally&) {
-    results_.push_back(
-        {entry.desc, outcome, exec_time.value_or(std::chrono::nanoseconds::zero()), output});
+    // Only a passing or failing test's output is written, and only its view stays valid.
+    const bool output_written = outcome.kind == TestOutcome::Kind::ok ||
+                                outcome.kind == TestOutcome::Kind::failed ||
+                                outcome.kind == TestOutcome::Kind::failed_with_message;
+    results_.push_back({entry.desc, outcome, exec_time.value_or(std::chrono::nanoseconds::zero()),
+                        output_written ? output : std::string_view()});
     return {};
 }
 

@@ -252,7 +252,7 @@ class PrettyRunFinishTest : public testing::Test {
     }
 
     static ReportedTest reported(std::string_view name, std::string output = {}) {
-        return {entry_named(name), std::move(output), {}};
+        return {entry_named(name), std::move(output)};
     }
 
     StringOutput output_;
@@ -428,7 +428,7 @@ TEST(PrettyFormatterTest, EveryPieceIsFlushedAtOnce) {
     PrettyFormatter formatter(output, true, false, 0, TimeOptions{});
     RunTally tally;
     tally.failed = 1;
-    tally.failures.push_back({entry_named("f"), "out", {}});
+    tally.failures.push_back({entry_named("f"), "out"});
     const TestEntry entry = entry_named("a");
     ASSERT_TRUE(formatter.run_start(1, std::nullopt));
     ASSERT_TRUE(formatter.test_start(entry));

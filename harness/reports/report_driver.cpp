@@ -33,6 +33,9 @@ Status ReportDriver::filtered_out(std::size_t count) {
 
 Status ReportDriver::run_started(std::size_t count, std::optional<std::uint64_t> shuffle_seed) {
     tally_.total = count;
+    // Records are made once, not grown by doubling, and never move (see run_tally.hpp).
+    tally_.successes.reserve(count);
+    tally_.failures.reserve(count);
     return formatter_.run_start(count, shuffle_seed);
 }
 
@@ -50,13 +53,13 @@ Status ReportDriver::test_completed(CompletedTest completed) {
             return written;
         }
     }
-    // Nothing shows a passing test's output unless it is asked for: it goes before anything
-    // else is done with the test.
+    // Nothing shows a passing test's output unless it is asked for, and the run log never
+    // does: it is freed here, before the formatter or the tally sees the test.
     if (completed.outcome.kind == TestOutcome::Kind::ok && !tally_.show_output)
         std::string().swap(completed.output);
     // The output is stored once, where it stays until the run ends, and the formatter sees
     // that stored text: a formatter that writes at the end keeps a view, not a copy.
-    std::deque<ReportedTest>* list = list_for(completed.outcome.kind);
+    std::vector<ReportedTest>* list = list_for(completed.outcome.kind);
     if (list == nullptr) {
         if (auto reported = report(completed.entry, completed, completed.output); !reported)
             return reported;
@@ -65,7 +68,7 @@ Status ReportDriver::test_completed(CompletedTest completed) {
         ++tally_.measured;
         return {};
     }
-    list->push_back(ReportedTest{std::move(completed.entry), std::move(completed.output), {}});
+    list->push_back(ReportedTest{std::move(completed.entry), std::move(completed.output)});
     ReportedTest& stored = list->back();
     if (auto reported = report(stored.entry, completed, stored.output); !reported) {
         list->pop_back();
@@ -78,11 +81,13 @@ Status ReportDriver::test_completed(CompletedTest completed) {
         case TestOutcome::Kind::ignored:
             ++tally_.ignored;
             break;
+        case TestOutcome::Kind::failed:
         case TestOutcome::Kind::failed_with_message:
-            stored.note = "note: " + completed.outcome.message;
+            tally_.failure_notes.push_back(completed.outcome.kind == TestOutcome::Kind::failed
+                                               ? std::string()
+                                               : "note: " + completed.outcome.message);
             ++tally_.failed;
             break;
-        case TestOutcome::Kind::failed:
         case TestOutcome::Kind::time_limit_exceeded:
             ++tally_.failed;
             break;
@@ -97,7 +102,7 @@ Status ReportDriver::report(const TestEntry& entry, const CompletedTest& complet
     return formatter_.result(entry, completed.outcome, completed.exec_time, output, tally_);
 }
 
-std::deque<ReportedTest>* ReportDriver::list_for(TestOutcome::Kind kind) {
+std::vector<ReportedTest>* ReportDriver::list_for(TestOutcome::Kind kind) {
     switch (kind) {
         case TestOutcome::Kind::ok:
             return &tally_.successes;

@@ -2,9 +2,9 @@
 // Turns run events into formatter calls, writes the run log and keeps the run tally.
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "execution/run_events.hpp"
 #include "options/run_options.hpp"
@@ -35,7 +35,7 @@ class ReportDriver final : public RunEventSink {
   private:
     Status report(const TestEntry& entry, const CompletedTest& completed, std::string_view output);
     // Where a test of this kind is kept; null for a benchmark, which only leaves its figures.
-    std::deque<ReportedTest>* list_for(TestOutcome::Kind kind);
+    std::vector<ReportedTest>* list_for(TestOutcome::Kind kind);
 
     ReportFormatter& formatter_;
     const RunOptions& options_;

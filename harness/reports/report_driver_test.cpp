@@ -70,6 +70,7 @@ class RecordingFormatter final : public ReportFormatter {
         finished_with->suite_time = tally.suite_time;
         finished_with->successes = tally.successes;
         finished_with->failures = tally.failures;
+        finished_with->failure_notes = tally.failure_notes;
         finished_with->ignores = tally.ignores;
         finished_with->time_failures = tally.time_failures;
         finished_with->show_output = tally.show_output;
@@ -87,7 +88,7 @@ CompletedTest completed(std::string_view name, Kind kind, std::string output = {
     return test;
 }
 
-std::vector<std::string> names_of(const std::deque<ReportedTest>& tests) {
+std::vector<std::string> names_of(const std::vector<ReportedTest>& tests) {
     std::vector<std::string> names;
     for (const auto& test : tests) names.emplace_back(test.entry.desc.name);
     return names;
@@ -155,7 +156,7 @@ TEST_F(ReportDriverTest, EventsBecomeFormatterCallsAndTallyUpdates) {
     EXPECT_EQ(names_of(tally.time_failures), std::vector<std::string>{"slow"});
     EXPECT_EQ(tally.successes[0].output, "said ok");
     EXPECT_EQ(tally.failures[0].output, "panic\n");
-    EXPECT_EQ(tally.failures[1].output + tally.failures[1].note, "out\nnote: why");
+    EXPECT_EQ(tally.failures[1].output + tally.failure_notes.at(1), "out\nnote: why");
     EXPECT_EQ(tally.time_failures[0].output, "late");
     EXPECT_EQ(tally.metrics,
               (std::map<std::string, std::pair<double, double>>{{"bench", {12.5, 3.0}}}));

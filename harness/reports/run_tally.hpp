@@ -1,15 +1,16 @@
 #pragma once
-// The per-run counters and lists that the report driver keeps and formatters read. A record,
-// once in a list, is never moved (the lists are deques), so a formatter may keep a view of its
-// output until the run ends.
+// The per-run counters and lists that the report driver keeps and formatters read. The lists of
+// successes and failures are reserved for every test of the run, so that a record, once in
+// them, is never moved and a formatter may keep a view of its output until the run ends (the
+// part of a reserve that stays unused is never touched and costs no memory).
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/outcome.hpp"
 #include "platform/files.hpp"
@@ -18,8 +19,7 @@ namespace harness {
 
 struct ReportedTest {
     TestEntry entry;
-    std::string output;  // as captured; a formatter may keep a view of it until the run ends
-    std::string note;    // shown after the output: a failure's message
+    std::string output;
 };
 
 struct RunTally {
@@ -32,10 +32,14 @@ struct RunTally {
     std::size_t measured = 0;
     std::map<std::string, std::pair<double, double>> metrics;  // name -> (median, deviation)
     std::optional<std::chrono::nanoseconds> suite_time;
-    std::deque<ReportedTest> successes;
-    std::deque<ReportedTest> failures;
-    std::deque<ReportedTest> ignores;
-    std::deque<ReportedTest> time_failures;
+    std::vector<ReportedTest> successes;
+    std::vector<ReportedTest> failures;
+    // Shown after the output of the failure at the same place: "note: {message}" for a failure
+    // with a message, else empty. Kept apart from the output so that the output is never grown
+    // (and copied) to hold it; it may be shorter than `failures`.
+    std::vector<std::string> failure_notes;
+    std::vector<ReportedTest> ignores;
+    std::vector<ReportedTest> time_failures;
     bool show_output = false;
 
     std::size_t current_test_count() const { return passed + failed + ignored + measured; }

@@ -26,7 +26,7 @@ class TerseRun {
 
     void result(const TestEntry& entry, Kind kind, std::string output = {}) {
         EXPECT_TRUE(formatter_.result(entry, outcome_of(kind), 5ms, output, tally_));
-        ReportedTest reported{entry, std::move(output), {}};
+        ReportedTest reported{entry, std::move(output)};
         switch (kind) {
             case Kind::ok:
                 ++tally_.passed;
