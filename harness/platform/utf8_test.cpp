@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "abcdefghijklmnop\xc3\xa9qrstuvwx\xffyzABCDEFG\x80HIJKLMNOPQ\xe2\x82",
                   "abcdefghijklmnop\xc3\xa9qrstuvwx" + kFffd + "yzABCDEFG" + kFffd + "HIJKLMNOPQ" +
                       kFffd}),
-    name_of_case<LossyCase>);
+    test_support::name_of_case<LossyCase>);
 
 TEST(LossyUtf8Pieces, PiecesEndOnlyBeforeAsciiBytesOutsideTheKeptOnes) {
     const std::string bytes = "ab\xC3\xA9]]>?cd";

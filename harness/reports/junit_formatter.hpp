@@ -1,14 +1,15 @@
 #pragma once
 // The JUnit XML report: one document on one line, for continuous-integration tools.
 //
-//   harness::JunitFormatter formatter(output, options);
+//   harness::JunitFormatter formatter({.output = output});
 //   formatter.run_start(n, seed);   // the XML declaration only
 //   formatter.result(...);          // stored, nothing written
 //   formatter.run_finish(tally);    // the whole body, then one line feed
 //
 // The suite element carries the totals, so every result is kept until run finish, which
-// writes the body in one pass and empties the list. A result keeps a view of its output, which
-// the caller keeps unchanged until run finish; the output is escaped and written in pieces.
+// writes the body in one pass and empties the list. The body is written as it is made, a large
+// output escaped in pieces. A result keeps a long output as a view: its caller keeps the bytes
+// in place until run finish (the report driver's tally holds them, moved, never copied).
 
 #include <chrono>
 #include <cstddef>
@@ -19,9 +20,9 @@
 #include <vector>
 
 #include "harness/descriptor.hpp"
-#include "options/run_options.hpp"
 #include "reports/formatter.hpp"
 #include "reports/output.hpp"
+#include "reports/xml_element_writer.hpp"
 
 namespace harness {
 
@@ -44,20 +45,11 @@ JunitCaseName junit_case_name(const TestDescriptor& desc);
 
 class JunitFormatter final : public ReportFormatter {
   public:
-    // `output` and `options` must outlive the formatter.
-    JunitFormatter(Output& output, const RunOptions& options);
-
-    // A listing never uses this style; these write nothing.
-    Status discovery_start() override;
-    Status test_discovered(const TestDescriptor& desc, std::string_view kind_word) override;
-    Status discovery_finish(const ListingCounts& counts) override;
+    // A listing never uses this style; starts and time-outs show nothing.
+    explicit JunitFormatter(const FormatterConfig& config);
 
     Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
-    Status test_start(const TestEntry& entry) override;
-    Status timeout_notice(const TestEntry& entry) override;
-    Status result(const TestEntry& entry, const TestOutcome& outcome,
-                  std::optional<std::chrono::nanoseconds> exec_time, std::string_view output,
-                  const RunTally& tally) override;
+    Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
 
   private:
@@ -65,14 +57,19 @@ class JunitFormatter final : public ReportFormatter {
         TestDescriptor desc;
         TestOutcome outcome;
         std::chrono::nanoseconds exec_time;  // zero when the result carried none
-        std::string_view output;
+        std::string short_output;            // an output shorter than kCopiedOutputBytes
+        std::string_view output;             // a longer one, kept in the tally
     };
+    static constexpr std::size_t kCopiedOutputBytes = 4096;
+    static std::string_view output_of(const StoredResult& stored) {
+        return stored.output.empty() ? std::string_view(stored.short_output) : stored.output;
+    }
 
-    // The testcase element of one result; nothing for an ignored test.
-    Status write_testcase(const StoredResult& stored);
+    // The testcase element of one result; none for a test ignored by its declaration.
+    void write_testcase(XmlElementWriter& xml, const StoredResult& stored) const;
 
     Output& output_;
-    const RunOptions& options_;
+    bool show_output_;
     std::vector<StoredResult> results_;
 };
 

@@ -1,8 +1,6 @@
 #pragma once
-// The per-run counters and lists that the report driver keeps and formatters read. The lists of
-// successes and failures are reserved for every test of the run, so that a record, once in
-// them, is never moved and a formatter may keep a view of its output until the run ends (the
-// part of a reserve that stays unused is never touched and costs no memory).
+// The counts and lists of one run, which the report driver keeps and formatters read at the
+// end of the run.
 
 #include <chrono>
 #include <cstddef>
@@ -13,7 +11,6 @@
 #include <vector>
 
 #include "core/outcome.hpp"
-#include "platform/files.hpp"
 
 namespace harness {
 
@@ -23,7 +20,6 @@ struct ReportedTest {
 };
 
 struct RunTally {
-    std::optional<platform::OutputFile> log_file;
     std::size_t total = 0;
     std::size_t passed = 0;
     std::size_t failed = 0;
@@ -36,13 +32,19 @@ struct RunTally {
     std::vector<ReportedTest> failures;
     // Shown after the output of the failure at the same place: "note: {message}" for a failure
     // with a message, else empty. Kept apart from the output so that the output is never grown
-    // (and copied) to hold it; it may be shorter than `failures`.
+    // (and so copied) to hold it; it may be shorter than `failures`.
     std::vector<std::string> failure_notes;
     std::vector<ReportedTest> ignores;
     std::vector<ReportedTest> time_failures;
-    bool show_output = false;
+    // Checks that failed on threads that belong to no test: they fail the run, not a test.
+    std::size_t checks_failed_outside_tests = 0;
 
     std::size_t current_test_count() const { return passed + failed + ignored + measured; }
+    bool run_passed() const { return failed == 0 && checks_failed_outside_tests == 0; }
+
+    // Counts one completed test and keeps its output in the list of its outcome; a failure
+    // keeps its note in failure_notes.
+    void record(CompletedTest completed);
 };
 
 }  // namespace harness
