@@ -20,7 +20,7 @@ namespace harness {
 // that are gone fails harmlessly).
 struct CaptureRecord {
     std::string header;  // "\n---- {name} stdout ----\n"
-    const std::string* text;
+    const CapturedText* text;
 };
 
 struct HistoryNode {
@@ -84,10 +84,12 @@ void write_captures() {
     for (const std::atomic<CaptureRecord*>& slot : g_captures) {
         const CaptureRecord* record = slot.load();
         if (record == nullptr) continue;
-        const std::string* text = record->text;
+        const CapturedText* text = record->text;
         if (text->empty()) continue;
         write_error(record->header);
-        platform::write_signal_safe(platform::StandardStream::error, text->data(), text->size());
+        text->each_piece([](const char* data, std::size_t size) {
+            platform::write_signal_safe(platform::StandardStream::error, data, size);
+        });
     }
 }
 
@@ -183,7 +185,7 @@ ReportWriteSection::~ReportWriteSection() {
 RegisteredCapture::RegisteredCapture(std::string_view test_name, OutputBuffer& buffer)
     : record_(nullptr), slot_(kCaptureSlots) {
     auto guard = buffer.lock();
-    const std::string* text = guard.ok() ? &**guard : &*guard.error().guard;
+    const CapturedText* text = guard.ok() ? &**guard : &*guard.error().guard;
     record_ = new CaptureRecord{"\n---- " + std::string(test_name) + " stdout ----\n", text};
     for (std::size_t i = 0; i < kCaptureSlots; ++i) {
         CaptureRecord* empty = nullptr;
