@@ -37,7 +37,8 @@ void operator delete(void* memory, std::size_t) noexcept {
 namespace harness {
 namespace {
 
-constexpr std::size_t kOutputBytes = std::size_t{1} << 20;
+// More than one piece of a capture, so that taking the output joins them into one block.
+constexpr std::size_t kOutputBytes = (std::size_t{2} << 20) + 1;
 
 TEST(HarnessFailure, NoMemoryToCopyTheOutputStillDeliversAFailedResult) {
     TestEntry entry{.desc = {.name = "prints_a_mebibyte", .test_fn = TestFn::plain([] {
@@ -45,7 +46,7 @@ TEST(HarnessFailure, NoMemoryToCopyTheOutputStillDeliversAFailedResult) {
                                                                   << std::string(kOutputBytes, 'x');
                                                               // Only the copy of the output, after
                                                               // the call, is refused.
-                                                              g_refuse_from = kOutputBytes / 2;
+                                                              g_refuse_from = kOutputBytes * 3 / 4;
                                                               return TestResult{};
                                                           })}};
     auto results = std::make_shared<ResultChannel>();

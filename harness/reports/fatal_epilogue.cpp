@@ -75,6 +75,7 @@ std::pair<std::string, std::string> FatalEpilogue::junit_frame(const RunTally& t
 void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
     const std::size_t failed = tally.failed;
     const std::size_t failures = tally.failures.size();
+    const std::size_t notes = tally.failure_notes.size();
     std::string running_tests;
     for (const TestEntry& entry : running_) {
         running_tests += "    " + std::string(entry.desc.name) + "\n";
@@ -94,6 +95,8 @@ void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
     tally.failed = failed;
     tally.failures.erase(tally.failures.begin() + static_cast<std::ptrdiff_t>(failures),
                          tally.failures.end());
+    tally.failure_notes.erase(tally.failure_notes.begin() + static_cast<std::ptrdiff_t>(notes),
+                              tally.failure_notes.end());
     publish_fatal_report(std::move(texts));
 }
 
