@@ -14,6 +14,15 @@ PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
     return *this;
 }
 
+Result<std::optional<std::int32_t>> Child::wait_until(Instant deadline) {
+    constexpr std::uint64_t kNapMs = 5;
+    while (true) {
+        auto exited = try_wait();
+        if (!exited || exited->has_value() || monotonic_now() >= deadline) return exited;
+        sleep_ms(kNapMs);
+    }
+}
+
 PipeReader& PipeReader::operator=(PipeReader&& other) noexcept {
     if (this != &other) {
         close();

@@ -3,15 +3,18 @@
 // that the scenario copies while the race goes on.
 //
 //   race_check::SharedCapture buffer = race_check::create_capture_buffer();
-//   platform::JoinHandle reader = race_check::start_reader(std::move(pipe), buffer);
+//   race_check::ReaderThread reader = race_check::start_reader(std::move(pipe), buffer);
 //   std::string so_far = race_check::copy_listener_output(*buffer);
-//   (void)reader.join();
+//   std::optional<bool> panicked = reader.join_within(20s);  // absent: still running
 //
 // The buffer only grows, by whole lines each followed by one "\n", so every copy ends at a line
 // boundary. Each side holds its lock only for one append or one copy. A poisoned lock (a holder
 // panicked) fails either side with the generic error text and "PoisonError { .. }".
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,12 +39,43 @@ std::optional<std::string_view> captured_line(std::string_view raw_line);
 // valid UTF-8; then closes the pipe. Panics when the lock is poisoned.
 void capture_lines(harness::platform::PipeReader pipe, CaptureBuffer& buffer);
 
+// The reader thread's handle, with a wait for its end that has a bound: the output ends only
+// when every process holding the pipe's other end has closed it, and a process the listener
+// started may hold it for as long as it likes.
+class ReaderThread {
+  public:
+    // Set by the thread as it ends, normally or by a panic.
+    struct Ended {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool ended = false;
+    };
+
+    ReaderThread(harness::platform::JoinHandle handle, std::shared_ptr<Ended> ended)
+        : handle_(std::move(handle)), ended_(std::move(ended)) {}
+    ReaderThread(ReaderThread&&) noexcept = default;
+    ReaderThread& operator=(ReaderThread&&) = delete;
+    // Waits for the thread as join_within(kReaderBound) does; a thread still running then is
+    // left to end by itself when the output ends.
+    ~ReaderThread();
+
+    // Once the thread has ended within `bound` it is joined: whether it ended by a panic.
+    // Absent when it still runs then.
+    std::optional<bool> join_within(std::chrono::milliseconds bound);
+
+  private:
+    harness::platform::JoinHandle handle_;
+    std::shared_ptr<Ended> ended_;
+    std::optional<bool> panicked_;  // once joined
+};
+
+inline constexpr std::chrono::seconds kReaderBound{20};
+
 // Starts an unnamed thread with the default stack that runs capture_lines. The thread owns the
 // pipe and its own reference to the buffer, so a handle released without join (the scenario
 // failing early) leaves nothing dangling. It writes into the starting thread's output capture.
 // Panics "failed to spawn thread: {error}" when the thread cannot be started.
-harness::platform::JoinHandle start_reader(harness::platform::PipeReader pipe,
-                                           SharedCapture buffer);
+ReaderThread start_reader(harness::platform::PipeReader pipe, SharedCapture buffer);
 
 // The whole text, copied under the lock. Panics when the lock is poisoned.
 std::string copy_listener_output(CaptureBuffer& buffer);
