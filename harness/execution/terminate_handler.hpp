@@ -7,7 +7,8 @@
 //
 // The handler runs on the thread that could not unwind. When that thread has a capture, it
 // turns it off, writes what it held to standard output (skipped when the buffer's lock is
-// poisoned) and then the thread's latest panic report to standard error. Then it aborts. For
+// poisoned) and then the thread's latest panic report, with its note or trace, to standard
+// error: that report appears there alone, not also in the captured output. Then it aborts. For
 // an exception that is not a panic, the previous handler takes over after the captured output
 // was written, so its own account of the exception is kept.
 
