@@ -16,4 +16,8 @@ namespace harness::platform {
 
 void on_termination_request(void (*cleanup)());
 
+// For exit_now(): once a request has arrived, the process ends by the request and not by an
+// exit status that another thread chose meanwhile, so this then never returns.
+void hold_exit_while_terminating();
+
 }  // namespace harness::platform

@@ -19,9 +19,11 @@ namespace {
 constexpr std::array<int, 3> kRequestSignals = {SIGINT, SIGTERM, SIGHUP};
 
 int g_request_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_terminating = 0;
 
-// Async-signal-safe: one write of one byte, errno kept.
+// Async-signal-safe: one flag and one write of one byte, errno kept.
 void on_request_signal(int signal) {
+    g_terminating = 1;
     const int saved = errno;
     const unsigned char number = static_cast<unsigned char>(signal);
     static_cast<void>(::write(g_request_pipe[1], &number, 1));
@@ -56,6 +58,10 @@ bool ignored(int signal) {
 }
 
 }  // namespace
+
+void hold_exit_while_terminating() {
+    while (g_terminating) pause();
+}
 
 void on_termination_request(void (*cleanup)()) {
     static std::once_flag once;

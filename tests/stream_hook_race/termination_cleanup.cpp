@@ -47,6 +47,7 @@ HomeOnRecord::HomeOnRecord(std::filesystem::path home) : home_(std::move(home)) 
 HomeOnRecord::~HomeOnRecord() {
     HomesOnRecord& record = homes_on_record();
     std::lock_guard lock(record.mutex);
+    static_cast<void>(platform::remove_tree(home_));
     record.homes.erase(record.homes.find(home_));
 }
 

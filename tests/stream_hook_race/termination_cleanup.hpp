@@ -6,6 +6,9 @@
 //
 //   race_check::clean_up_on_termination_request();  // once per process; later calls do nothing
 //   race_check::HomeOnRecord record(home.path());    // removed on a request while `record` lives
+//
+// A HomeOnRecord removes its home itself when it is released, under the lock that the cleanup
+// takes, so that a request arriving meanwhile never ends the process with the home half gone.
 
 #include <filesystem>
 
