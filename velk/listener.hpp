@@ -7,6 +7,8 @@
 //
 //   - the stop marker appears (written by `velk stop`): one last delivery, then exit 0;
 //   - the agent directory disappears (its sandbox was removed): exit 1;
+//   - the user's home directory it started with (HOME, else USERPROFILE), a throw-away sandbox
+//     when a test runs it, disappears: exit 1;
 //   - a write to `out` fails: exit 1 (where the system ends the process on a broken pipe first,
 //     that ends it all the same).
 

@@ -355,6 +355,19 @@ class CommandTest(VelkTestCase):
                 self.assertEqual(listener.wait_exit(EVENT_LIMIT), 1)
                 self.assertFalse(sandbox.state_home.joinpath(removed).exists())
 
+    def test_listener_ends_when_its_home_directory_disappears(self):
+        # The state home lives elsewhere here, so only the home directory goes.
+        sandbox = self.sandbox()
+        home = Path(tempfile.mkdtemp(prefix="velk-home-"))
+        self.addCleanup(shutil.rmtree, home, True)
+        listener = Listener("agent", 10, {**sandbox.env(), "HOME": str(home),
+                                          "USERPROFILE": str(home)})
+        self.addCleanup(listener.close)
+        sandbox.wait_session_id("agent")
+        shutil.rmtree(home)
+        self.assertEqual(listener.wait_exit(EVENT_LIMIT), 1)
+        self.assertTrue(sandbox.agent_dir("agent").exists())
+
     def test_listener_ends_when_its_output_fails_and_keeps_the_message(self):
         sandbox = self.sandbox()
         process = subprocess.Popen(
