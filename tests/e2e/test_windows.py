@@ -10,6 +10,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import time
 import unittest
@@ -32,8 +33,13 @@ WINESERVER = installed("/usr/lib/wine/wineserver64", "wineserver")
 PREFIX = os.path.join(BUILD_DIR, "wine-prefix")
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 NAME = "stream_and_hook_check_deliver_exactly_once"
-# Ending processes that linger (a stand-in left behind) would take no longer than this.
+# The prefix's server ends a few seconds after its last process; leftovers are ended first.
 WINESERVER_DEADLINE_SECONDS = 120
+# How long a program of the project may take to end after the program that started it has.
+LEFTOVER_DEADLINE_SECONDS = 10
+# A run of one program; far above its normal time, far below the CTest limit.
+RUN_DEADLINE_SECONDS = 120
+PROGRAMS = ("velk.exe", "stream_hook_race.exe", "e2e_program.exe", "overflow_program.exe")
 
 PASS_SUMMARY = ("\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out;"
                 " finished in {seconds}s\n\n")
@@ -63,7 +69,7 @@ class Completed:
         self.err = completed.stderr.decode("utf-8", "replace")
 
 
-def run_exe(program, args=(), env=None, timeout=300):
+def run_exe(program, args=(), env=None, timeout=RUN_DEADLINE_SECONDS):
     completed = subprocess.run([WINE, program, *args], env=wine_environment(env),
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, timeout=timeout)
@@ -74,6 +80,44 @@ def wait_for_prefix_to_empty():
     """Returns once every process of the prefix has ended and its server has stopped."""
     subprocess.run([WINESERVER, "-w"], env=wine_environment({}),
                    timeout=WINESERVER_DEADLINE_SECONDS, check=True)
+
+
+def programs_in_prefix():
+    """(pid, program) of the project's programs that run in the prefix, as host processes."""
+    marker = f"WINEPREFIX={PREFIX}".encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if marker not in f.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                first = f.read().split(b"\0")[0].decode("utf-8", "replace")
+            with open(f"/proc/{entry}/stat") as f:
+                if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    continue
+        except OSError:
+            continue
+        name = re.split(r"[\\/]", first)[-1].lower()
+        if name in PROGRAMS:
+            found.append((int(entry), name))
+    return found
+
+
+def end_leftovers():
+    """Waits a short while for the project's programs to end; ends and names those that do not."""
+    deadline = time.monotonic() + LEFTOVER_DEADLINE_SECONDS
+    while programs_in_prefix() and time.monotonic() < deadline:
+        time.sleep(0.05)
+    leftovers = programs_in_prefix()
+    for pid, _ in leftovers:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    return [f"{name} (pid {pid})" for pid, name in leftovers]
 
 
 def setUpModule():
@@ -125,9 +169,14 @@ class RaceCheckUnderWine(unittest.TestCase):
         result = run_exe(STREAM_HOOK_RACE, env=env)
         self.assertEqual(result.status, status, result.out + result.err)
         self.assertEqual(result.stderr, b"")
-        # No stand-in outlives the check, and its sandbox home is gone.
-        wait_for_prefix_to_empty()
-        self.assertEqual(temp_entries(), [])
+        # No stand-in outlives the check, and its sandbox home is gone. A leftover fails this
+        # case at once, by name, and is ended so that the next case starts clean.
+        leftovers = end_leftovers()
+        left_files = temp_entries()
+        for leftover in left_files:
+            shutil.rmtree(leftover, ignore_errors=True)
+        self.assertEqual(leftovers, [])
+        self.assertEqual(left_files, [])
         return result
 
     def test_correct_stand_in_passes(self):
