@@ -20,7 +20,8 @@ function(harness_e2e_test name)
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
     set(environment "VELK=$<TARGET_FILE:velk>" "SOURCE_ROOT=${CMAKE_SOURCE_DIR}"
                     "HARNESS_SANITIZE=${HARNESS_SANITIZE}" "BUILD_DIR=${CMAKE_BINARY_DIR}")
-    foreach(program stream_hook_race e2e_program readme_example overflow_program)
+    foreach(program stream_hook_race e2e_program readme_example overflow_program
+                    unwind_failure_program)
         if(TARGET ${program})
             string(TOUPPER ${program} variable)
             list(APPEND environment "${variable}=$<TARGET_FILE:${program}>")
