@@ -221,6 +221,29 @@ class RaceCheckUnderWine(unittest.TestCase):
             "  left: 3\n"
             " right: 0"))
 
+    def test_tools_end_with_the_check_however_it_ends(self):
+        # ignore-stop keeps the listener running for the whole stop window; the check is killed
+        # meanwhile, before it can stop anything itself.
+        process = subprocess.Popen([WINE, STREAM_HOOK_RACE],
+                                   env=wine_environment({"VELK_FAULT": "ignore-stop"}),
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(process.wait)
+        deadline = time.monotonic() + RUN_DEADLINE_SECONDS
+        while time.monotonic() < deadline:
+            running = programs_in_prefix()
+            if "velk.exe" in {name for _, name in running}:
+                break
+            time.sleep(0.05)
+        self.assertIn("velk.exe", {name for _, name in running})
+        for pid, name in running:
+            if name == "stream_hook_race.exe":
+                os.kill(pid, signal.SIGKILL)
+        self.assertEqual(end_leftovers(), [])
+        # A killed check cannot remove its sandbox home.
+        for leftover in temp_entries():
+            shutil.rmtree(leftover, ignore_errors=True)
+
     def test_missing_file_is_the_systems_not_found_error(self):
         result = self.check("no-info", 101)
         # The description is the system's own sentence, which differs between systems.
