@@ -10,6 +10,7 @@
 #include "environment.hpp"
 #include "listener_presence.hpp"
 #include "mailbox.hpp"
+#include "output_probe.hpp"
 #include "session_info.hpp"
 #include "state_dir.hpp"
 
@@ -79,6 +80,10 @@ int run_listener(const ListenCommand& command, Fault fault, const fs::path& home
         }
         if (home_dir && !directory_exists(*home_dir)) {
             err << "velk: " << home_dir->string() << " is gone; the listener ends\n";
+            return 1;
+        }
+        if (standard_output_reader_gone()) {
+            err << "velk: nobody reads standard output; the listener ends\n";
             return 1;
         }
         const bool stopping = stop_requested(dir, fault);
