@@ -4,6 +4,8 @@
 
 #include "platform/process.hpp"
 
+#include "platform/pipe_drain.hpp"
+
 namespace harness::platform {
 
 PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
@@ -12,6 +14,19 @@ PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
         handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
+}
+
+Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeReader> err) {
+    std::optional<std::int32_t> unused;
+    return drain_pipes(std::move(out), std::move(err), nullptr, unused, std::nullopt);
+}
+
+Result<FinishedChild> finish(Child& child, Instant deadline) {
+    std::optional<std::int32_t> exit_code;
+    auto output =
+        drain_pipes(child.take_stdout(), child.take_stderr(), &child, exit_code, deadline);
+    if (!output) return output.error();
+    return FinishedChild{std::move(*output), *exit_code};
 }
 
 Result<std::optional<std::int32_t>> Child::wait_until(Instant deadline) {

@@ -18,6 +18,7 @@
 
 #include "platform/broken_pipe_signal_posix.hpp"
 #include "platform/descriptor_io.hpp"
+#include "platform/pipe_drain.hpp"
 #include "platform/process.hpp"
 
 extern char** environ;
@@ -347,10 +348,6 @@ Result<Child> spawn(const Command& command) {
     return Child(pid, std::move(stdin_writer), std::move(stdout_reader), std::move(stderr_reader));
 }
 
-namespace {
-
-// Reads both pipes until both have ended and, when `child` is given, until it has exited too
-// (its exit code goes to `exit_code`). Past `deadline`, TimedOut.
 Result<DrainedOutput> drain_pipes(std::optional<PipeReader> out, std::optional<PipeReader> err,
                                   Child* child, std::optional<std::int32_t>& exit_code,
                                   std::optional<Instant> deadline) {
@@ -399,21 +396,6 @@ Result<DrainedOutput> drain_pipes(std::optional<PipeReader> out, std::optional<P
                 sinks[which[slot]]->append(buffer.data(), *got);
         }
     }
-}
-
-}  // namespace
-
-Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeReader> err) {
-    std::optional<std::int32_t> unused;
-    return drain_pipes(std::move(out), std::move(err), nullptr, unused, std::nullopt);
-}
-
-Result<FinishedChild> finish(Child& child, Instant deadline) {
-    std::optional<std::int32_t> exit_code;
-    auto output =
-        drain_pipes(child.take_stdout(), child.take_stderr(), &child, exit_code, deadline);
-    if (!output) return output.error();
-    return FinishedChild{std::move(*output), *exit_code};
 }
 
 }  // namespace harness::platform

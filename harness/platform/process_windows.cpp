@@ -12,6 +12,7 @@
 
 #include "platform/child_command_line.hpp"
 #include "platform/descriptor_io.hpp"
+#include "platform/pipe_drain.hpp"
 #include "platform/process.hpp"
 #include "platform/wide_text.hpp"
 
@@ -388,8 +389,6 @@ Result<Child> spawn(const Command& command) {
     return Child(pid, std::move(stdin_writer), std::move(stdout_reader), std::move(stderr_reader));
 }
 
-namespace {
-
 // How many bytes wait in the pipe; absent once every writer has gone.
 Result<std::optional<DWORD>> bytes_waiting(const PipeReader& reader) {
     DWORD available = 0;
@@ -400,9 +399,7 @@ Result<std::optional<DWORD>> bytes_waiting(const PipeReader& reader) {
 }
 
 // Anonymous pipes cannot be waited on together, so both are looked at in turn and read when
-// bytes wait in them; with nothing to read, a short nap. Reads both pipes until both have
-// ended and, when `child` is given, until it has exited too (its exit code goes to
-// `exit_code`). Past `deadline`, TimedOut.
+// bytes wait in them; with nothing to read, a short nap.
 Result<DrainedOutput> drain_pipes(std::optional<PipeReader> out, std::optional<PipeReader> err,
                                   Child* child, std::optional<std::int32_t>& exit_code,
                                   std::optional<Instant> deadline) {
@@ -442,21 +439,6 @@ Result<DrainedOutput> drain_pipes(std::optional<PipeReader> out, std::optional<P
             return Error::with_message(ErrorKind::TimedOut, "the child did not end in time");
         if (!progressed) Sleep(child != nullptr && !exit_code ? kExitCheckMs : 1);
     }
-}
-
-}  // namespace
-
-Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeReader> err) {
-    std::optional<std::int32_t> unused;
-    return drain_pipes(std::move(out), std::move(err), nullptr, unused, std::nullopt);
-}
-
-Result<FinishedChild> finish(Child& child, Instant deadline) {
-    std::optional<std::int32_t> exit_code;
-    auto output =
-        drain_pipes(child.take_stdout(), child.take_stderr(), &child, exit_code, deadline);
-    if (!output) return output.error();
-    return FinishedChild{std::move(*output), *exit_code};
 }
 
 }  // namespace harness::platform

@@ -1,0 +1,24 @@
+#include "tool_bounds.hpp"
+
+#include <gtest/gtest.h>
+
+namespace race_check {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(ToolBoundsTest, OverrunMessagesNameTheStepAndTheBound) {
+    EXPECT_EQ(overrun_message("send", milliseconds(60000)), "send did not end within 60 s");
+    EXPECT_EQ(overrun_message("listener", milliseconds(1500), " of its kill"),
+              "listener did not end within 1500 ms of its kill");
+    EXPECT_EQ(bound_text(milliseconds(0)), "0 s");
+}
+
+TEST(ToolBoundsTest, TheGenerousBoundsAreFarAboveTheScenariosOwnWindows) {
+    // The stop window alone is 12 s; a tool that behaves takes a fraction of a second.
+    EXPECT_GE(kGenerousBounds.tool_run, std::chrono::seconds(60));
+    EXPECT_GE(kGenerousBounds.listener_end, std::chrono::seconds(20));
+}
+
+}  // namespace
+}  // namespace race_check
