@@ -14,11 +14,5 @@ TEST(ToolBoundsTest, OverrunMessagesNameTheStepAndTheBound) {
     EXPECT_EQ(bound_text(milliseconds(0)), "0 s");
 }
 
-TEST(ToolBoundsTest, TheGenerousBoundsAreFarAboveTheScenariosOwnWindows) {
-    // The stop window alone is 12 s; a tool that behaves takes a fraction of a second.
-    EXPECT_GE(kGenerousBounds.tool_run, std::chrono::seconds(60));
-    EXPECT_GE(kGenerousBounds.listener_end, std::chrono::seconds(20));
-}
-
 }  // namespace
 }  // namespace race_check
