@@ -209,8 +209,10 @@ class HostileSurroundings(unittest.TestCase):
 
     def test_listener_output_held_by_an_escaped_process_fails_at_its_bound(self):
         tmpdir = self.new_tmpdir()
+        started = time.monotonic()
         result = run_check(HOSTILE_TOOL_CHECK, tmpdir,
                            env={"HOSTILE_TOOL_MODE": "escaped-listener-child"})
+        self.assertLess(time.monotonic() - started, UNHELD_SECONDS)
         self.assert_failed_with(
             result, f"listener output did not end within {HOSTILE_BOUND} of the listener's end")
         # The escaped process ends by itself once the sandbox home has gone.

@@ -36,15 +36,17 @@ void capture_lines(platform::PipeReader pipe, CaptureBuffer& buffer) {
 }
 
 ReaderThread::~ReaderThread() {
-    if (ended_ && !panicked_) static_cast<void>(join_within(kReaderBound));
+    if (ended_ && !panicked_ && !gave_up_) static_cast<void>(join_within(kReaderBound));
 }
 
 std::optional<bool> ReaderThread::join_within(std::chrono::milliseconds bound) {
     if (panicked_) return panicked_;
     {
         std::unique_lock lock(ended_->mutex);
-        if (!ended_->changed.wait_for(lock, bound, [&] { return ended_->ended; }))
+        if (!ended_->changed.wait_for(lock, bound, [&] { return ended_->ended; })) {
+            gave_up_ = true;
             return std::nullopt;
+        }
     }
     panicked_ = handle_.join();
     return panicked_;

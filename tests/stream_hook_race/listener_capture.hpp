@@ -55,8 +55,8 @@ class ReaderThread {
         : handle_(std::move(handle)), ended_(std::move(ended)) {}
     ReaderThread(ReaderThread&&) noexcept = default;
     ReaderThread& operator=(ReaderThread&&) = delete;
-    // Waits for the thread as join_within(kReaderBound) does; a thread still running then is
-    // left to end by itself when the output ends.
+    // Waits for the thread as join_within(kReaderBound) does, unless a wait already ran out; a
+    // thread still running then is left to end by itself when the output ends.
     ~ReaderThread();
 
     // Once the thread has ended within `bound` it is joined: whether it ended by a panic.
@@ -67,6 +67,7 @@ class ReaderThread {
     harness::platform::JoinHandle handle_;
     std::shared_ptr<Ended> ended_;
     std::optional<bool> panicked_;  // once joined
+    bool gave_up_ = false;          // once a wait ran out
 };
 
 inline constexpr std::chrono::seconds kReaderBound{20};
