@@ -1,9 +1,8 @@
 #include "listener_capture.hpp"
 
-#include "execution/capture.hpp"
-#include "execution/lossy_utf8.hpp"
 #include "harness/panic.hpp"
 #include "line_reader.hpp"
+#include "platform/utf8.hpp"
 
 namespace race_check {
 
@@ -14,7 +13,7 @@ SharedCapture create_capture_buffer() {
 }
 
 std::optional<std::string_view> captured_line(std::string_view raw_line) {
-    if (!harness::is_valid_utf8(raw_line)) return std::nullopt;
+    if (!harness::platform::is_valid_utf8(raw_line)) return std::nullopt;
     // A final line without a newline stays whole, a carriage return at its end included.
     if (!raw_line.ends_with('\n')) return raw_line;
     raw_line.remove_suffix(1);
@@ -57,8 +56,7 @@ ReaderThread start_reader(platform::PipeReader pipe, SharedCapture buffer) {
     // thread uses.
     auto owned_pipe = std::make_shared<platform::PipeReader>(std::move(pipe));
     auto ended = std::make_shared<ReaderThread::Ended>();
-    harness::SharedOutputBuffer test_output = harness::current_capture();
-    auto body = [owned_pipe, buffer = std::move(buffer), test_output, ended]() mutable {
+    harness::Thread thread = harness::spawn([owned_pipe, buffer = std::move(buffer), ended] {
         // Marks the end however the thread ends, a panic included.
         struct MarkEnded {
             ReaderThread::Ended& ended;
@@ -68,13 +66,9 @@ ReaderThread start_reader(platform::PipeReader pipe, SharedCapture buffer) {
                 ended.changed.notify_all();
             }
         } mark{*ended};
-        harness::set_current_capture(std::move(test_output));
         capture_lines(std::move(*owned_pipe), *buffer);
-    };
-    return ReaderThread(
-        harness::expect(platform::spawn_thread(platform::ThreadOptions{}, std::move(body)),
-                        "failed to spawn thread"),
-        std::move(ended));
+    });
+    return ReaderThread(std::move(thread), std::move(ended));
 }
 
 std::string copy_listener_output(CaptureBuffer& buffer) {

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
+#include "harness/thread.hpp"
 #include "platform/poison_lock.hpp"
 #include "platform/process.hpp"
-#include "platform/thread.hpp"
 
 namespace race_check {
 
@@ -51,7 +51,7 @@ class ReaderThread {
         bool ended = false;
     };
 
-    ReaderThread(harness::platform::JoinHandle handle, std::shared_ptr<Ended> ended)
+    ReaderThread(harness::Thread handle, std::shared_ptr<Ended> ended)
         : handle_(std::move(handle)), ended_(std::move(ended)) {}
     ReaderThread(ReaderThread&&) noexcept = default;
     ReaderThread& operator=(ReaderThread&&) = delete;
@@ -64,7 +64,7 @@ class ReaderThread {
     std::optional<bool> join_within(std::chrono::milliseconds bound);
 
   private:
-    harness::platform::JoinHandle handle_;
+    harness::Thread handle_;
     std::shared_ptr<Ended> ended_;
     std::optional<bool> panicked_;  // once joined
     bool gave_up_ = false;          // once a wait ran out
@@ -72,10 +72,9 @@ class ReaderThread {
 
 inline constexpr std::chrono::seconds kReaderBound{20};
 
-// Starts an unnamed thread with the default stack that runs capture_lines. The thread owns the
-// pipe and its own reference to the buffer, so a handle released without join (the scenario
-// failing early) leaves nothing dangling. It writes into the starting thread's output capture.
-// Panics "failed to spawn thread: {error}" when the thread cannot be started.
+// Starts a thread of the test (harness::spawn) that runs capture_lines. The thread owns the pipe
+// and its own reference to the buffer, so a handle released without join (the scenario failing
+// early) leaves nothing dangling.
 ReaderThread start_reader(harness::platform::PipeReader pipe, SharedCapture buffer);
 
 // The whole text, copied under the lock. Panics when the lock is poisoned.

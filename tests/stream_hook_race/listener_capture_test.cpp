@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 #include "harness/panic.hpp"
 #include "line_reader.hpp"
 #include "platform/process.hpp"

@@ -1,8 +1,8 @@
 #include "tool_invocations.hpp"
 
-#include "execution/lossy_utf8.hpp"
 #include "harness/panic.hpp"
 #include "platform/clock.hpp"
+#include "platform/utf8.hpp"
 #include "state_paths.hpp"
 #include "tool_bounds.hpp"
 
@@ -71,7 +71,7 @@ SendOutcome send_message(std::string_view tool, const std::filesystem::path& san
     }
     platform::FinishedChild finished =
         harness::expect(finish_within(send, "send", bound), "wait send failed");
-    return SendOutcome{finished.exit_code, harness::lossy_utf8(finished.output.err)};
+    return SendOutcome{finished.exit_code, harness::platform::lossy_utf8(finished.output.err)};
 }
 
 HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
@@ -85,7 +85,7 @@ HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::pa
     }
     platform::FinishedChild finished =
         harness::expect(finish_within(hook, "hook-check", bound), "wait hook-check failed");
-    return HookCheckOutcome{harness::lossy_utf8(finished.output.out), finished.exit_code};
+    return HookCheckOutcome{harness::platform::lossy_utf8(finished.output.out), finished.exit_code};
 }
 
 void stop_agent(std::string_view tool, const std::filesystem::path& sandbox_home,

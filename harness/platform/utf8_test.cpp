@@ -1,12 +1,12 @@
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
-#include "execution/case_names_for_tests.hpp"
+#include "platform/case_names_for_tests.hpp"
 
-namespace harness {
+namespace harness::platform {
 namespace {
 
 const std::string kFffd = "\xef\xbf\xbd";
@@ -52,4 +52,4 @@ INSTANTIATE_TEST_SUITE_P(
     name_of_case<LossyCase>);
 
 }  // namespace
-}  // namespace harness
+}  // namespace harness::platform

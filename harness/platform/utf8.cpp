@@ -1,9 +1,9 @@
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace harness {
+namespace harness::platform {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -70,4 +70,4 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
-}  // namespace harness
+}  // namespace harness::platform

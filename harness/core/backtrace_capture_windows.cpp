@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "execution/backtrace.hpp"
+#include "core/backtrace.hpp"
 #include "platform/return_addresses.hpp"
 
 namespace harness {
