@@ -34,6 +34,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from e2e_support import windows_programs_in  # noqa: E402
+
 HARNESS_VARIABLES = (
     "HARNESS_BOOTSTRAP", "HARNESS_NOCAPTURE", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED",
     "HARNESS_TEST_THREADS", "HARNESS_TEST_TIME_UNIT", "HARNESS_TEST_TIME_INTEGRATION",
@@ -87,25 +90,7 @@ class Wine:
         return found
 
     def stand_ins(self):
-        marker = f"WINEPREFIX={self.prefix}".encode()
-        found = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open(f"/proc/{entry}/environ", "rb") as f:
-                    if marker not in f.read().split(b"\0"):
-                        continue
-                with open(f"/proc/{entry}/cmdline", "rb") as f:
-                    first = f.read().split(b"\0")[0].decode("utf-8", "replace")
-                with open(f"/proc/{entry}/stat") as f:
-                    if f.read().rsplit(")", 1)[1].split()[0] == "Z":
-                        continue
-            except OSError:
-                continue
-            if re.split(r"[\\/]", first)[-1].lower() == "velk.exe":
-                found.append(int(entry))
-        return found
+        return [pid for pid, _ in windows_programs_in(self.prefix, ("velk.exe",))]
 
 
 def run_under_wine(wine, check, fault, expectation):

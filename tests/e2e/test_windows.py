@@ -15,7 +15,8 @@ import subprocess
 import time
 import unittest
 
-from e2e_support import E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE, normalise
+from e2e_support import (E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE, normalise,
+                         windows_programs_in)
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
 OVERFLOW_PROGRAM = os.environ.get("OVERFLOW_PROGRAM", "")
@@ -84,26 +85,7 @@ def wait_for_prefix_to_empty():
 
 def programs_in_prefix():
     """(pid, program) of the project's programs that run in the prefix, as host processes."""
-    marker = f"WINEPREFIX={PREFIX}".encode()
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                if marker not in f.read().split(b"\0"):
-                    continue
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                first = f.read().split(b"\0")[0].decode("utf-8", "replace")
-            with open(f"/proc/{entry}/stat") as f:
-                if f.read().rsplit(")", 1)[1].split()[0] == "Z":
-                    continue
-        except OSError:
-            continue
-        name = re.split(r"[\\/]", first)[-1].lower()
-        if name in PROGRAMS:
-            found.append((int(entry), name))
-    return found
+    return windows_programs_in(PREFIX, PROGRAMS)
 
 
 def end_leftovers():
