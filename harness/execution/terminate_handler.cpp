@@ -7,6 +7,7 @@
 
 #include "core/capture.hpp"
 #include "core/panic_report.hpp"
+#include "execution/running_tests.hpp"
 #include "harness/panic.hpp"
 #include "platform/environment.hpp"
 
@@ -50,6 +51,9 @@ std::string without_last(std::string captured, const std::string& report) {
                 static_cast<void>(
                     platform::write_stdout(without_last(copy_capture(*capture), report)));
             if (panic) static_cast<void>(platform::write_stderr(report));
+        } else if (panic) {
+            // Its report is on standard error already; what is missing is the run's side.
+            static_cast<void>(platform::write_stderr(outside_test_panic_line()));
         }
         if (!panic && g_previous_handler) g_previous_handler();
     }
@@ -57,6 +61,12 @@ std::string without_last(std::string captured, const std::string& report) {
 }
 
 }  // namespace
+
+std::string outside_test_panic_line() {
+    return "error: a thread that belongs to no test panicked, which ends the process; tests "
+           "running: " +
+           running_test_names() + "\n";
+}
 
 void install_unwind_failure_handler() {
     static std::once_flag once;
