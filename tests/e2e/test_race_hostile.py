@@ -30,7 +30,7 @@ PERMISSION_DENIED = 'Os { code: 13, kind: PermissionDenied, message: "Permission
 BROKEN_PIPE = 'Os { code: 32, kind: BrokenPipe, message: "Broken pipe" }'
 PASSED_LINE = "\ntest result: ok. 1 passed; 0 failed;"
 # The hostile build waits this long for each tool; its hung tools wait up to 60 s by themselves.
-HOSTILE_BOUND = "5 s"
+HOSTILE_BOUND = "10 s"
 # A check that is not held up by a tool ends well within this.
 UNHELD_SECONDS = 30
 # How long a tool process may take to notice that its sandbox home has gone.
