@@ -2,10 +2,16 @@
 // UTF-8 for every unit that hands out or shows text: whether bytes are valid, and decoding them
 // with every invalid sequence turned into U+FFFD, which never fails. Portable.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "harness/result.hpp"
+
 namespace harness::platform {
+
+inline constexpr std::size_t kDecodingPieceBytes = 64 * 1024;
 
 // False for any ill-formed sequence: overlong forms, surrogates, code points above U+10FFFF,
 // stray continuation bytes and truncated sequences.
@@ -13,5 +19,17 @@ bool is_valid_utf8(std::string_view bytes);
 
 // Each maximal invalid subpart (as the Unicode standard recommends) is one U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
+
+// Where a piece of `bytes` that starts at `from` ends: at least `piece_bytes` later (or at the
+// end), before an ASCII byte that is not in `keep_with_previous`. Decoding restarts before every
+// ASCII byte, so pieces decoded one by one give exactly what decoding the whole gives.
+std::size_t decoding_piece_end(std::string_view bytes, std::size_t from, std::size_t piece_bytes,
+                               std::string_view keep_with_previous = {});
+
+// lossy_utf8(bytes) handed to `take` in pieces, so that the whole decoded text is never held
+// at once; the first error `take` returns ends it and is returned.
+Status lossy_utf8_in_pieces(std::string_view bytes,
+                            const std::function<Status(std::string_view)>& take,
+                            std::size_t piece_bytes = kDecodingPieceBytes);
 
 }  // namespace harness::platform
