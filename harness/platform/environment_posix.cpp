@@ -8,6 +8,7 @@
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
+#include "platform/termination_request.hpp"
 #include "platform/utf8.hpp"
 
 namespace harness::platform {
@@ -88,6 +89,7 @@ Status write_stderr(std::string_view text) {
 }
 
 void exit_now(int status) {
+    hold_exit_while_terminating();
     _exit(status);
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
+#include "platform/termination_request.hpp"
 #include "platform/wide_text.hpp"
 
 namespace harness::platform {
@@ -129,6 +130,7 @@ Status write_stderr(std::string_view text) {
 }
 
 void exit_now(int status) {
+    hold_exit_while_terminating();
     _exit(status);
 }
 
