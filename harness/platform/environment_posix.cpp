@@ -11,6 +11,7 @@
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
+#include "platform/termination_request.hpp"
 #include "platform/utf8.hpp"
 
 namespace harness::platform {
@@ -128,6 +129,7 @@ void call_at_exit(void (*handler)()) {
 }
 
 void exit_now(int status) {
+    hold_exit_while_terminating();
     _exit(status);
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
+#include "platform/termination_request.hpp"
 #include "platform/wide_text.hpp"
 
 namespace harness::platform {
@@ -182,6 +183,7 @@ void call_at_exit(void (*handler)()) {
 }
 
 void exit_now(int status) {
+    hold_exit_while_terminating();
     _exit(status);
 }
 

@@ -57,12 +57,6 @@ Result<TempDir> TempDir::create(std::string_view prefix) {
 
 TempDir::TempDir(TempDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}
 
-TempDir::~TempDir() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 Status create_dir_all(const std::filesystem::path& path) {
     if (path.empty()) return Error::from_os_code(ERROR_PATH_NOT_FOUND);
     const DWORD attributes = GetFileAttributesW(path.c_str());

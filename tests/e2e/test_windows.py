@@ -10,11 +10,13 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import time
 import unittest
 
-from e2e_support import E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE, normalise
+from e2e_support import (E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE, normalise,
+                         windows_programs_in)
 from test_fatal_ends import FORMATS, ReportChecks, running_tests
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
@@ -35,8 +37,13 @@ WINESERVER = installed("/usr/lib/wine/wineserver64", "wineserver")
 PREFIX = os.path.join(BUILD_DIR, "wine-prefix")
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 NAME = "stream_and_hook_check_deliver_exactly_once"
-# Ending processes that linger (a stand-in left behind) would take no longer than this.
+# The prefix's server ends a few seconds after its last process; leftovers are ended first.
 WINESERVER_DEADLINE_SECONDS = 120
+# How long a program of the project may take to end after the program that started it has.
+LEFTOVER_DEADLINE_SECONDS = 10
+# A run of one program; far above its normal time, far below the CTest limit.
+RUN_DEADLINE_SECONDS = 120
+PROGRAMS = ("velk.exe", "stream_hook_race.exe", "e2e_program.exe", "overflow_program.exe")
 
 PASS_SUMMARY = ("\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out;"
                 " finished in {seconds}s\n\n")
@@ -66,7 +73,7 @@ class Completed:
         self.err = completed.stderr.decode("utf-8", "replace")
 
 
-def run_exe(program, args=(), env=None, timeout=300):
+def run_exe(program, args=(), env=None, timeout=RUN_DEADLINE_SECONDS):
     completed = subprocess.run([WINE, program, *args], env=wine_environment(env),
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, timeout=timeout)
@@ -77,6 +84,25 @@ def wait_for_prefix_to_empty():
     """Returns once every process of the prefix has ended and its server has stopped."""
     subprocess.run([WINESERVER, "-w"], env=wine_environment({}),
                    timeout=WINESERVER_DEADLINE_SECONDS, check=True)
+
+
+def programs_in_prefix():
+    """(pid, program) of the project's programs that run in the prefix, as host processes."""
+    return windows_programs_in(PREFIX, PROGRAMS)
+
+
+def end_leftovers():
+    """Waits a short while for the project's programs to end; ends and names those that do not."""
+    deadline = time.monotonic() + LEFTOVER_DEADLINE_SECONDS
+    while programs_in_prefix() and time.monotonic() < deadline:
+        time.sleep(0.05)
+    leftovers = programs_in_prefix()
+    for pid, _ in leftovers:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    return [f"{name} (pid {pid})" for pid, name in leftovers]
 
 
 def setUpModule():
@@ -128,9 +154,14 @@ class RaceCheckUnderWine(unittest.TestCase):
         result = run_exe(STREAM_HOOK_RACE, env=env)
         self.assertEqual(result.status, status, result.out + result.err)
         self.assertEqual(result.stderr, b"")
-        # No stand-in outlives the check, and its sandbox home is gone.
-        wait_for_prefix_to_empty()
-        self.assertEqual(temp_entries(), [])
+        # No stand-in outlives the check, and its sandbox home is gone. A leftover fails this
+        # case at once, by name, and is ended so that the next case starts clean.
+        leftovers = end_leftovers()
+        left_files = temp_entries()
+        for leftover in left_files:
+            shutil.rmtree(leftover, ignore_errors=True)
+        self.assertEqual(leftovers, [])
+        self.assertEqual(left_files, [])
         return result
 
     def test_correct_stand_in_passes(self):
@@ -174,6 +205,29 @@ class RaceCheckUnderWine(unittest.TestCase):
             "velk: send failed: injected fault send-fails\r\n\n"
             "  left: 3\n"
             " right: 0"))
+
+    def test_tools_end_with_the_check_however_it_ends(self):
+        # ignore-stop keeps the listener running for the whole stop window; the check is killed
+        # meanwhile, before it can stop anything itself.
+        process = subprocess.Popen([WINE, STREAM_HOOK_RACE],
+                                   env=wine_environment({"VELK_FAULT": "ignore-stop"}),
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(process.wait)
+        deadline = time.monotonic() + RUN_DEADLINE_SECONDS
+        while time.monotonic() < deadline:
+            running = programs_in_prefix()
+            if "velk.exe" in {name for _, name in running}:
+                break
+            time.sleep(0.05)
+        self.assertIn("velk.exe", {name for _, name in running})
+        for pid, name in running:
+            if name == "stream_hook_race.exe":
+                os.kill(pid, signal.SIGKILL)
+        self.assertEqual(end_leftovers(), [])
+        # A killed check cannot remove its sandbox home.
+        for leftover in temp_entries():
+            shutil.rmtree(leftover, ignore_errors=True)
 
     def test_missing_file_is_the_systems_not_found_error(self):
         result = self.check("no-info", 101)
