@@ -49,7 +49,7 @@ std::string without_last(std::string captured, const std::string& report) {
             const std::string report = panic ? last_panic_report() : std::string();
             if (!capture->is_poisoned())
                 static_cast<void>(
-                    platform::write_shared_stdout(without_last(copy_capture(*capture), report)));
+                    platform::write_stdout(without_last(copy_capture(*capture), report)));
             if (panic) static_cast<void>(platform::write_stderr(report));
         } else if (panic) {
             // Its report is on standard error already; what is missing is the run's side.

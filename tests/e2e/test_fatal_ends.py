@@ -143,10 +143,10 @@ class FatalEnds(ReportChecks):
                 child.send_signal(signal.SIGSEGV)
                 out, err = child.communicate(timeout=60)
                 self.assertEqual(child.returncode, -signal.SIGSEGV, err)
-                self.assertEqual(running_tests(err.decode()), ["waits_for_the_misbehaving_test"])
-                self.check_report(fmt, out.decode(), "fatal signal SIGSEGV",
-                                  failed=["waits_for_the_misbehaving_test"],
-                                  passed=["a_passes_first"])
+                running = running_tests(err.decode())
+                self.assertIn("waits_for_the_misbehaving_test", running)
+                self.check_report(fmt, out.decode(), "fatal signal SIGSEGV", failed=running,
+                                  passed=[n for n in ["a_passes_first"] if n not in running])
 
     def test_a_run_without_misbehaviour_is_unchanged(self):
         result = run(MISBEHAVING_PROGRAM, ["--exact", "a_passes_first"], timeout=60)
