@@ -74,6 +74,7 @@ void read_options_and_go(TestList tests) {
 
 void test_main_static(TestList tests) {
     platform::install_stack_overflow_handler();
+    platform::write_standard_streams_as_bytes();
     try {
         read_options_and_go(tests);
     } catch (const PanicUnwind&) {

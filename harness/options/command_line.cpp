@@ -11,6 +11,7 @@
 #include "options/setting_names.hpp"
 #include "options/time_settings.hpp"
 #include "options/usage_text.hpp"
+#include "platform/utf8_path.hpp"
 
 namespace harness {
 namespace {
@@ -113,7 +114,7 @@ class OptionChecks {
         options_.run_benchmarks = read_.present(Opt::bench);
         options_.run_tests = !read_.present(Opt::bench) || read_.present(Opt::test);
         if (read_.present(Opt::logfile))
-            options_.logfile = std::filesystem::path(read_.value(Opt::logfile));
+            options_.logfile = platform::path_from_utf8(read_.value(Opt::logfile));
         return std::nullopt;
     }
 

@@ -2,6 +2,7 @@
 
 #include "execution/lossy_utf8.hpp"
 #include "harness/panic.hpp"
+#include "platform/utf8_path.hpp"
 #include "state_paths.hpp"
 
 namespace race_check {
@@ -25,9 +26,10 @@ platform::Command tool_command(std::string_view tool, const std::filesystem::pat
 
 EnvironmentPairs tool_environment(const std::filesystem::path& sandbox_home,
                                   const EnvironmentPairs& further) {
-    EnvironmentPairs pairs{{"HOME", sandbox_home.string()},
-                           {"USERPROFILE", sandbox_home.string()},
-                           {"HBX_HOME", state_home(sandbox_home).string()}};
+    const std::string home = platform::utf8_text(sandbox_home);
+    EnvironmentPairs pairs{{"HOME", home},
+                           {"USERPROFILE", home},
+                           {"HBX_HOME", platform::utf8_text(state_home(sandbox_home))}};
     pairs.insert(pairs.end(), further.begin(), further.end());
     return pairs;
 }
