@@ -7,8 +7,8 @@ belong to each system are normalised. Those are the only ones allowed:
 - the system's own number and sentence for an operating-system error;
 - what varies between any two runs (times, thread ids, the race token, benchmark figures).
 
-Then the cases a Windows user met: a non-ASCII log file name, a test's own prints with
---nocapture, non-ASCII text on a console, and named backtrace frames.
+Then the cases a Windows user met: a non-ASCII log file name and state home, a test's own
+prints with --nocapture, non-ASCII text on a console, and named backtrace frames.
 """
 
 import os
@@ -19,7 +19,7 @@ import tempfile
 import unittest
 
 import test_windows
-from e2e_support import E2E_PROGRAM, STREAM_HOOK_RACE, UNSTABLE, normalise, run
+from e2e_support import E2E_PROGRAM, STREAM_HOOK_RACE, UNSTABLE, VELK, normalise, run
 from test_windows import GATE, WINE, run_exe, windows_path
 
 SOURCE_ROOT = os.environ.get("SOURCE_ROOT", "")
@@ -77,7 +77,7 @@ CASES = [
     (R, ["wrong_on_purpose", "--exact", "--format", "terse"], {}),
     (R, [], {"HARNESS_TEST_THREADS": "1"}), (R, [], {"HARNESS_TEST_THREADS": "zero"}),
     (R, [], {"HARNESS_SHUFFLE": "1", "HARNESS_SHUFFLE_SEED": "3", "HARNESS_TEST_THREADS": "1"}),
-    (R, [], {"HARNESS_SHUFFLE_SEED": "nope"}), (R, ONE, {"HARNESS_NOCAPTURE": "1"}),
+    (R, ONE, {"HARNESS_SHUFFLE_SEED": "nope"}), (R, ONE, {"HARNESS_NOCAPTURE": "1"}),
     (R, ONE, {"HARNESS_BACKTRACE": "0"}), (R, ["--list"], {"HARNESS_MIN_STACK": "4194304"}),
     (R, ["--exact", *ONE], {}), (R, ["--list", "--exact", "adds"], {}), (R, ["--", "--list"], {}),
     (E, ["--list"], {}), (E, ["--list", "--format", "json", *UNSTABLE], GATE),
@@ -128,6 +128,21 @@ class WindowsUserCases(unittest.TestCase):
                              ["--list", "--logfile", windows_path(os.path.join(folder, name))])
             self.assertEqual(result.status, 0, result.err)
             self.assertEqual(os.listdir(folder), [name])
+
+    def test_stand_in_finds_a_state_home_whose_path_is_not_ascii(self):
+        # A user's temporary folder, where the check makes the stand-in's home, may hold any
+        # character; the ANSI code page spells few of them.
+        with tempfile.TemporaryDirectory(prefix="home-") as folder:
+            home = os.path.join(folder, "é ✓ Ж")
+            os.makedirs(os.path.join(home, "velkery", "agent"))
+            completed = subprocess.run(
+                [WINE, VELK, "send", "agent", "sender"], input=b"hello\n",
+                env=test_windows.wine_environment({"HBX_HOME": windows_path(home)}),
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_SECONDS)
+            self.assertEqual((completed.returncode, completed.stderr), (0, b""))
+            stored = [name for _, _, names in os.walk(os.path.join(home, "velkery", "agent"))
+                      for name in names]
+            self.assertGreater(len(stored), 0)
 
     def test_a_tests_own_prints_keep_their_line_feeds_without_capture(self):
         result = run_exe(E2E_PROGRAM, ["pass_prints", "--exact", "--nocapture"])
