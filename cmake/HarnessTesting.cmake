@@ -30,40 +30,23 @@ function(harness_e2e_test name)
                                             ENVIRONMENT "${environment}")
 endfunction()
 
-# harness_folder_library(<name> [DEPS <targets...>] [TEST_LIBS <targets...>])
-# A static library of every .cpp in the calling folder except tests (*_test.cpp), fuzz targets
-# (*_fuzz.cpp) and the other system's files (*_posix.cpp / *_windows.cpp), plus one GoogleTest
-# executable <name>_test of all *_test.cpp files there.
-function(harness_folder_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;TEST_LIBS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-    list(FILTER sources EXCLUDE REGEX "(_test|_fuzz)\\.cpp$")
-    if(HARNESS_PLATFORM STREQUAL "windows")
-        list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
-        list(FILTER tests EXCLUDE REGEX "_posix_test\\.cpp$")
-    else()
-        list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
-        list(FILTER tests EXCLUDE REGEX "_windows_test\\.cpp$")
-    endif()
-    if(sources)
-        add_library(${name} STATIC ${sources})
-        set(scope PUBLIC)
-    else()
-        add_library(${name} INTERFACE)
-        set(scope INTERFACE)
-    endif()
-    # Clients of an installed harness see only the public headers.
-    target_include_directories(${name} ${scope}
-        $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/harness/include>
-        $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/harness>
-        $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-    target_link_libraries(${name} ${scope} ${ARG_DEPS} Threads::Threads)
-    # The folders call each other (the runner selects, options panic), so the linker may
-    # need to pass over the archives more than once.
-    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
-    if(tests AND HARNESS_BUILD_TESTS AND HARNESS_BUILD_UNIT_TESTS)
-        harness_unit_test(${name}_test SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS})
+# harness_folder_library(<folder> SOURCES <files...> [TESTS <files...>] [DEPS <targets...>]
+#                        [TEST_LIBS <targets...>])
+# The folder's own static library harness_<folder> (alias harness::<folder>), linked only with the
+# folders below it (DEPS), so that a call upwards fails to link; and, when there are TESTS, one
+# GoogleTest executable harness_<folder>_test of them. The folder libraries are the build's own:
+# users link the one archive `harness`, which is made of their objects.
+function(harness_folder_library folder)
+    cmake_parse_arguments(ARG "" "" "SOURCES;TESTS;DEPS;TEST_LIBS" ${ARGN})
+    set(name harness_${folder})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    add_library(harness::${folder} ALIAS ${name})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/harness/include
+                                              ${PROJECT_SOURCE_DIR}/harness)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+    set_property(GLOBAL APPEND PROPERTY HARNESS_FOLDER_OBJECTS $<TARGET_OBJECTS:${name}>)
+    if(ARG_TESTS AND HARNESS_BUILD_TESTS AND HARNESS_BUILD_UNIT_TESTS)
+        harness_unit_test(${name}_test SOURCES ${ARG_TESTS} LIBS ${name} ${ARG_TEST_LIBS})
     endif()
 endfunction()
 

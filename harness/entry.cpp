@@ -10,8 +10,8 @@
 #include "platform/environment.hpp"
 #include "platform/stack_overflow.hpp"
 #include "reports/formatter_factory.hpp"
+#include "reports/listing.hpp"
 #include "reports/report_driver.hpp"
-#include "selection/listing.hpp"
 
 namespace harness {
 namespace {

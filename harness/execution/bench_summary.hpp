@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "execution/outcome.hpp"
+#include "core/outcome.hpp"
 
 namespace harness {
 

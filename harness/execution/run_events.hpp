@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "execution/outcome.hpp"
+#include "core/outcome.hpp"
 #include "harness/result.hpp"
 
 namespace harness {

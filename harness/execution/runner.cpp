@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 #include "execution/runner_timing.hpp"
 #include "execution/settle_outcome.hpp"
 #include "execution/terminate_handler.hpp"

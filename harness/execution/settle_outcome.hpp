@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "execution/outcome.hpp"
+#include "core/outcome.hpp"
 #include "harness/descriptor.hpp"
 #include "options/time_options.hpp"
 

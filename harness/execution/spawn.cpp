@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 #include "harness/panic.hpp"
 #include "harness/thread.hpp"
 #include "platform/thread.hpp"

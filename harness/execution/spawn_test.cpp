@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 #include "harness/panic.hpp"
 #include "harness/thread.hpp"
 

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "execution/capture.hpp"
-#include "execution/panic_report.hpp"
+#include "core/capture.hpp"
+#include "core/panic_report.hpp"
 #include "harness/panic.hpp"
 #include "platform/environment.hpp"
 

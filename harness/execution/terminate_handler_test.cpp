@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "execution/capture.hpp"
-#include "execution/failure_child_for_tests.hpp"
-#include "execution/panic_report.hpp"
+#include "core/capture.hpp"
+#include "core/failure_child_for_tests.hpp"
+#include "core/panic_report.hpp"
 #include "harness/panic.hpp"
 
 namespace harness {

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "core/capture.hpp"
+#include "core/panic_report.hpp"
 #include "execution/bench_summary.hpp"
-#include "execution/capture.hpp"
-#include "execution/panic_report.hpp"
 #include "harness/panic.hpp"
 #include "options/number_text.hpp"
 #include "platform/clock.hpp"

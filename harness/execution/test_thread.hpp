@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "execution/outcome.hpp"
+#include "core/outcome.hpp"
 #include "execution/settle_outcome.hpp"
 #include "harness/bencher.hpp"
 #include "options/run_options.hpp"

@@ -1,6 +1,6 @@
 #include "execution/test_thread.hpp"
 
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 #include "platform/environment.hpp"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
-#include "platform/utf8_validity.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness::platform {
 

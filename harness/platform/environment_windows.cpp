@@ -16,7 +16,7 @@
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
-#include "platform/utf8_validity.hpp"
+#include "platform/utf8.hpp"
 #include "platform/wide_text.hpp"
 
 namespace harness::platform {

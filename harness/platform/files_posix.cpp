@@ -10,7 +10,7 @@
 
 #include "platform/descriptor_io.hpp"
 #include "platform/files.hpp"
-#include "platform/utf8_validity.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness::platform {
 

@@ -8,8 +8,8 @@
 
 #include "platform/descriptor_io.hpp"
 #include "platform/files.hpp"
+#include "platform/utf8.hpp"
 #include "platform/utf8_path.hpp"
-#include "platform/utf8_validity.hpp"
 
 namespace harness::platform {
 

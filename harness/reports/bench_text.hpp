@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "execution/outcome.hpp"
+#include "core/outcome.hpp"
 
 namespace harness {
 

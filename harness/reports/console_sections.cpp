@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 
@@ -134,7 +134,7 @@ void write_result_section(ConsoleWriter& out, std::string_view title,
         names.push_back(test.entry.desc.name);
         if (test.output.empty()) continue;
         blocks += "---- " + std::string(test.entry.desc.name) + " stdout ----\n";
-        blocks += lossy_utf8(test.output);
+        blocks += platform::lossy_utf8(test.output);
         blocks += "\n";
     }
     if (!blocks.empty()) {

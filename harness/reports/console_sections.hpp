@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "execution/outcome.hpp"
+#include "core/outcome.hpp"
 #include "harness/descriptor.hpp"
 #include "harness/result.hpp"
 #include "reports/output.hpp"

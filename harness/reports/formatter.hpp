@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "execution/outcome.hpp"
+#include "core/outcome.hpp"
 #include "harness/result.hpp"
 #include "reports/run_tally.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 #include "reports/json_float.hpp"
 #include "reports/json_writer.hpp"
 
@@ -111,7 +111,7 @@ Status JsonFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
     }
     const bool show_stdout = options_.show_output || outcome.kind != TestOutcome::Kind::ok;
     if (!output.empty() && show_stdout) {
-        line.text("stdout", lossy_utf8(output));
+        line.text("stdout", platform::lossy_utf8(output));
     }
     switch (outcome.kind) {
         case TestOutcome::Kind::failed_with_message:

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 #include "reports/json_writer.hpp"
 
 namespace {
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F;
     }));
-    if (harness::is_valid_utf8(input)) require(read_back(out) == input);
+    if (harness::platform::is_valid_utf8(input)) require(read_back(out) == input);
     const std::string ascii = high_bytes_as_letters(input);
     require(high_bytes_as_letters(out) == escaped(ascii));
     require(read_back(escaped(ascii)) == ascii);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "execution/outcome.hpp"
+#include "core/outcome.hpp"
 
 namespace harness::testing_support {
 

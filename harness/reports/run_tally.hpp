@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "execution/outcome.hpp"
+#include "core/outcome.hpp"
 #include "platform/files.hpp"
 
 namespace harness {

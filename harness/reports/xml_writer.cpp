@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 namespace {
@@ -27,7 +27,7 @@ bool is_forbidden_in_xml(std::string_view sequence) {
 
 // The bytes decoded as UTF-8, with every character XML forbids replaced.
 std::string xml_text(std::string_view bytes) {
-    const std::string decoded = lossy_utf8(bytes);
+    const std::string decoded = platform::lossy_utf8(bytes);
     std::string text;
     text.reserve(decoded.size());
     std::size_t run_start = 0;

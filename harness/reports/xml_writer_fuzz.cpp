@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "execution/lossy_utf8.hpp"
-#include "execution/utf8_reference_for_fuzz.hpp"
+#include "platform/utf8.hpp"
+#include "platform/utf8_reference_for_fuzz.hpp"
 #include "reports/xml_writer.hpp"
 
 namespace {
@@ -32,7 +32,7 @@ bool allowed_in_xml(std::uint32_t c) {
 
 // The lossily decoded bytes with every character outside XML 1.0's Char replaced by U+FFFD.
 std::string expected_text(std::string_view bytes) {
-    const std::string decoded = harness::lossy_utf8(bytes);
+    const std::string decoded = harness::platform::lossy_utf8(bytes);
     std::string text;
     std::size_t at = 0;
     while (at < decoded.size()) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/test_entry.hpp"
 #include "harness/descriptor.hpp"
-#include "selection/test_entry.hpp"
 
 namespace harness::testing {
 

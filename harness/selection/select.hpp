@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/test_entry.hpp"
 #include "harness/descriptor.hpp"
 #include "options/run_options.hpp"
-#include "selection/test_entry.hpp"
 
 namespace harness {
 

@@ -1,9 +1,8 @@
 #include "listener_capture.hpp"
 
-#include "execution/capture.hpp"
-#include "execution/lossy_utf8.hpp"
 #include "harness/panic.hpp"
 #include "line_reader.hpp"
+#include "platform/utf8.hpp"
 
 namespace race_check {
 
@@ -14,7 +13,7 @@ SharedCapture create_capture_buffer() {
 }
 
 std::optional<std::string_view> captured_line(std::string_view raw_line) {
-    if (!harness::is_valid_utf8(raw_line)) return std::nullopt;
+    if (!harness::platform::is_valid_utf8(raw_line)) return std::nullopt;
     if (raw_line.ends_with('\n')) raw_line.remove_suffix(1);
     if (raw_line.ends_with('\r')) raw_line.remove_suffix(1);
     return raw_line;
@@ -33,17 +32,13 @@ void capture_lines(platform::PipeReader pipe, CaptureBuffer& buffer) {
     }
 }
 
-platform::JoinHandle start_reader(platform::PipeReader pipe, SharedCapture buffer) {
+harness::Thread start_reader(platform::PipeReader pipe, SharedCapture buffer) {
     // std::function needs a copyable body; the pipe travels in a shared holder that only the
     // thread uses.
     auto owned_pipe = std::make_shared<platform::PipeReader>(std::move(pipe));
-    harness::SharedOutputBuffer test_output = harness::current_capture();
-    auto body = [owned_pipe, buffer = std::move(buffer), test_output]() mutable {
-        harness::set_current_capture(std::move(test_output));
+    return harness::spawn([owned_pipe, buffer = std::move(buffer)] {
         capture_lines(std::move(*owned_pipe), *buffer);
-    };
-    return harness::expect(platform::spawn_thread(platform::ThreadOptions{}, std::move(body)),
-                           "failed to spawn thread");
+    });
 }
 
 std::string copy_listener_output(CaptureBuffer& buffer) {

@@ -3,7 +3,7 @@
 // that the scenario copies while the race goes on.
 //
 //   race_check::SharedCapture buffer = race_check::create_capture_buffer();
-//   platform::JoinHandle reader = race_check::start_reader(std::move(pipe), buffer);
+//   harness::Thread reader = race_check::start_reader(std::move(pipe), buffer);
 //   std::string so_far = race_check::copy_listener_output(*buffer);
 //   (void)reader.join();
 //
@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include "harness/thread.hpp"
 #include "platform/poison_lock.hpp"
 #include "platform/process.hpp"
-#include "platform/thread.hpp"
 
 namespace race_check {
 
@@ -36,12 +36,10 @@ std::optional<std::string_view> captured_line(std::string_view raw_line);
 // valid UTF-8; then closes the pipe. Panics when the lock is poisoned.
 void capture_lines(harness::platform::PipeReader pipe, CaptureBuffer& buffer);
 
-// Starts an unnamed thread with the default stack that runs capture_lines. The thread owns the
-// pipe and its own reference to the buffer, so a handle released without join (the scenario
-// failing early) leaves nothing dangling. It writes into the starting thread's output capture.
-// Panics "failed to spawn thread: {error}" when the thread cannot be started.
-harness::platform::JoinHandle start_reader(harness::platform::PipeReader pipe,
-                                           SharedCapture buffer);
+// Starts a thread of the test (harness::spawn) that runs capture_lines. The thread owns the pipe
+// and its own reference to the buffer, so a handle released without join (the scenario failing
+// early) leaves nothing dangling.
+harness::Thread start_reader(harness::platform::PipeReader pipe, SharedCapture buffer);
 
 // The whole text, copied under the lock. Panics when the lock is poisoned.
 std::string copy_listener_output(CaptureBuffer& buffer);

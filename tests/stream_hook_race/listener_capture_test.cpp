@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 #include "harness/panic.hpp"
 #include "line_reader.hpp"
 #include "platform/process.hpp"
@@ -46,7 +46,7 @@ PrintingChild print(std::string_view bytes) {
 std::string captured_from(std::string_view bytes) {
     PrintingChild printing = print(bytes);
     SharedCapture buffer = create_capture_buffer();
-    platform::JoinHandle reader = start_reader(std::move(printing.output), buffer);
+    harness::Thread reader = start_reader(std::move(printing.output), buffer);
     EXPECT_FALSE(reader.join());
     EXPECT_EQ(*printing.child.wait(), 0);
     EXPECT_EQ(buffer.use_count(), 1) << "the reader thread let go of the buffer";
@@ -112,7 +112,7 @@ TEST(ListenerCaptureTest, ReaderPanicsOnAPoisonedBufferAndLeavesItUnchanged) {
     PrintingChild printing = print("line\n");
     SharedCapture buffer = create_capture_buffer();
     poison(*buffer);
-    platform::JoinHandle reader = start_reader(std::move(printing.output), buffer);
+    harness::Thread reader = start_reader(std::move(printing.output), buffer);
     EXPECT_TRUE(reader.join());
     (void)printing.child.wait();
     auto guard = buffer->lock();
@@ -126,7 +126,7 @@ TEST(ListenerCaptureTest, ReaderPanicReportLandsInTheStartingThreadsCapture) {
     SharedCapture buffer = create_capture_buffer();
     poison(*buffer);
     harness::set_current_capture(test_output);
-    platform::JoinHandle reader = start_reader(std::move(printing.output), buffer);
+    harness::Thread reader = start_reader(std::move(printing.output), buffer);
     harness::set_current_capture(nullptr);
     EXPECT_TRUE(reader.join());
     (void)printing.child.wait();

@@ -64,7 +64,7 @@ void run_race_scenario(std::string_view tool) {
     platform::PipeReader listener_output =
         harness::expect(listener.take_stdout(), "stream child stdout missing");
     const SharedCapture buffer = create_capture_buffer();
-    platform::JoinHandle reader = start_reader(std::move(listener_output), buffer);
+    harness::Thread reader = start_reader(std::move(listener_output), buffer);
 
     platform::sleep_ms(kSettleMs);
     const std::string session_id =

@@ -1,7 +1,7 @@
 #include "tool_invocations.hpp"
 
-#include "execution/lossy_utf8.hpp"
 #include "harness/panic.hpp"
+#include "platform/utf8.hpp"
 #include "platform/utf8_path.hpp"
 #include "state_paths.hpp"
 
@@ -58,7 +58,7 @@ SendOutcome send_message(std::string_view tool, const std::filesystem::path& san
     platform::DrainedOutput output = harness::expect(
         platform::drain(child.take_stdout(), child.take_stderr()), "wait send failed");
     const std::int32_t exit_code = harness::expect(child.wait(), "wait send failed");
-    return SendOutcome{exit_code, harness::lossy_utf8(output.err)};
+    return SendOutcome{exit_code, harness::platform::lossy_utf8(output.err)};
 }
 
 HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
@@ -73,7 +73,7 @@ HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::pa
     platform::DrainedOutput output = harness::expect(
         platform::drain(child.take_stdout(), child.take_stderr()), "wait hook-check failed");
     const std::int32_t exit_code = harness::expect(child.wait(), "wait hook-check failed");
-    return HookCheckOutcome{harness::lossy_utf8(output.out), exit_code};
+    return HookCheckOutcome{harness::platform::lossy_utf8(output.out), exit_code};
 }
 
 void stop_agent(std::string_view tool, const std::filesystem::path& sandbox_home,

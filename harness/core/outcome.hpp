@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "selection/test_entry.hpp"
+#include "core/test_entry.hpp"
 
 namespace harness {
 

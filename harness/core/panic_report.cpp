@@ -1,4 +1,4 @@
-#include "execution/panic_report.hpp"
+#include "core/panic_report.hpp"
 
 #include <cxxabi.h>
 
@@ -8,8 +8,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "execution/backtrace.hpp"
-#include "execution/capture.hpp"
+#include "core/backtrace.hpp"
+#include "core/capture.hpp"
 #include "platform/environment.hpp"
 #include "platform/thread.hpp"
 

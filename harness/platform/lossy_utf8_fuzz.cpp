@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "execution/lossy_utf8.hpp"
-#include "execution/utf8_reference_for_fuzz.hpp"
+#include "platform/utf8.hpp"
+#include "platform/utf8_reference_for_fuzz.hpp"
 
 namespace {
 
@@ -22,13 +22,13 @@ using harness::fuzz::valid_prefix_length;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::string decoded = harness::lossy_utf8(input);
+    const std::string decoded = harness::platform::lossy_utf8(input);
     const bool valid = harness::fuzz::is_valid(input);
-    require(harness::is_valid_utf8(input) == valid);
+    require(harness::platform::is_valid_utf8(input) == valid);
     require(harness::fuzz::is_valid(decoded));
-    require(harness::is_valid_utf8(decoded));
+    require(harness::platform::is_valid_utf8(decoded));
     if (valid) require(decoded == input);
     require(decoded.starts_with(input.substr(0, valid_prefix_length(input))));
-    require(harness::lossy_utf8(decoded) == decoded);
+    require(harness::platform::lossy_utf8(decoded) == decoded);
     return 0;
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "execution/panic_report.hpp"
+#include "core/panic_report.hpp"
 #include "harness/panic.hpp"
 
 namespace harness {

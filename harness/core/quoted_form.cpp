@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "execution/lossy_utf8.hpp"
 #include "harness/panic.hpp"
 #include "platform/code_point_class.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 namespace {
@@ -69,7 +69,8 @@ void append_escaped(std::string& out, char32_t code_point, std::string_view enco
 
 std::string quoted_form(std::string_view text) {
     // Callers decode lossily first; should invalid bytes still arrive, they show as U+FFFD.
-    const std::string valid = is_valid_utf8(text) ? std::string(text) : lossy_utf8(text);
+    const std::string valid =
+        platform::is_valid_utf8(text) ? std::string(text) : platform::lossy_utf8(text);
     std::string out;
     out.reserve(valid.size() + 2);
     out += '"';

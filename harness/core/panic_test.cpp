@@ -11,12 +11,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "execution/capture.hpp"
-#include "execution/case_names_for_tests.hpp"
-#include "execution/failure_child_for_tests.hpp"
-#include "execution/panic_report.hpp"
+#include "core/capture.hpp"
+#include "core/failure_child_for_tests.hpp"
+#include "core/panic_report.hpp"
 #include "harness/error.hpp"
 #include "harness/result.hpp"
+#include "platform/case_names_for_tests.hpp"
 #include "platform/environment.hpp"
 #include "platform/poison_lock.hpp"
 #include "platform/thread.hpp"
@@ -174,7 +174,7 @@ TEST(PanicReportTest, GoesIntoTheCaptureOfTheMainThread) {
     }
     EXPECT_EQ(capture.take(),
               report("main", platform::current_thread_id(), "listener never started", here));
-    EXPECT_EQ(std::string_view(here.file_name()), "harness/execution/panic_test.cpp");
+    EXPECT_EQ(std::string_view(here.file_name()), "harness/core/panic_test.cpp");
 }
 
 TEST(PanicReportTest, NamesTheThreadOrShowsUnnamed) {
@@ -331,8 +331,8 @@ TEST(FirstPanicNoteTest, FollowsOnlyTheFirstReportOfTheProcess) {
                                               {{"HARNESS_BACKTRACE", "0"}});
     EXPECT_EQ(run.exit_code, 0);
     const std::string err = with_thread_ids_normalised(run.err);
-    const std::string one = "\nthread 'first' (<id>) panicked at harness/execution/panic_test.cpp:";
-    const std::string two = "\nthread 'main' (<id>) panicked at harness/execution/panic_test.cpp:";
+    const std::string one = "\nthread 'first' (<id>) panicked at harness/core/panic_test.cpp:";
+    const std::string two = "\nthread 'main' (<id>) panicked at harness/core/panic_test.cpp:";
     ASSERT_TRUE(err.starts_with(one)) << err;
     const std::size_t note = err.find(":\none\n" + std::string(kBacktraceNote) + two);
     EXPECT_NE(note, std::string::npos) << err;
@@ -346,7 +346,7 @@ TEST(FirstPanicNoteTest, GoesIntoTheCaptureWithTheFirstReport) {
     EXPECT_EQ(run.exit_code, 0);
     const std::string err = with_thread_ids_normalised(run.err);
     EXPECT_TRUE(err.starts_with(
-        "<captured>\nthread 'main' (<id>) panicked at harness/execution/panic_test.cpp:"))
+        "<captured>\nthread 'main' (<id>) panicked at harness/core/panic_test.cpp:"))
         << err;
     EXPECT_TRUE(err.ends_with(":\ncaptured\n" + std::string(kBacktraceNote) + "</captured>"))
         << err;

@@ -4,7 +4,7 @@
 #define BOOST_STACKTRACE_LINK
 #include <boost/stacktrace.hpp>
 
-#include "execution/backtrace.hpp"
+#include "core/backtrace.hpp"
 
 namespace harness {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "execution/lossy_utf8.hpp"
-#include "execution/utf8_reference_for_fuzz.hpp"
 #include "harness/panic.hpp"
+#include "platform/utf8.hpp"
+#include "platform/utf8_reference_for_fuzz.hpp"
 
 namespace {
 
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(has_no_control_character(quoted));  // also fails on invalid UTF-8
     const std::optional<std::string> text = unescaped(inner);
     require(text.has_value());
-    require(*text == harness::lossy_utf8(input));
+    require(*text == harness::platform::lossy_utf8(input));
     // Every double quote inside is escaped, so the quoted form ends where it seems to.
     for (std::size_t i = inner.find('"'); i != std::string_view::npos; i = inner.find('"', i + 1)) {
         std::size_t backslashes = 0;

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "execution/case_names_for_tests.hpp"
 #include "harness/panic.hpp"
+#include "platform/case_names_for_tests.hpp"
 
 namespace harness {
 namespace {

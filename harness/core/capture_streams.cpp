@@ -5,7 +5,7 @@
 #include <streambuf>
 #include <string_view>
 
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 #include "platform/environment.hpp"
 
 namespace harness {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "execution/backtrace.hpp"
+#include "core/backtrace.hpp"
 #include "platform/return_addresses.hpp"
 
 namespace harness {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 
 namespace harness {
 namespace {

@@ -1,4 +1,4 @@
-#include "selection/listing.hpp"
+#include "reports/listing.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "execution/backtrace.hpp"
+#include "core/backtrace.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +38,11 @@ INSTANTIATE_TEST_SUITE_P(Values, BacktraceStyleTest,
 const std::vector<BacktraceFrame> kPanicStack = {
     {"boost::stacktrace::basic_stacktrace<std::allocator<boost::stacktrace::frame> >::init()",
      "/usr/include/boost/stacktrace/stacktrace.hpp", 80},
-    {"harness::capture_backtrace()", "harness/execution/backtrace.cpp", 50},
+    {"harness::capture_backtrace()", "harness/core/backtrace.cpp", 50},
     {"harness::write_panic_report(std::basic_string_view<char>, harness::PanicLocation const&)",
-     "harness/execution/panic_report.cpp", 120},
-    {"harness::panic(std::string, std::source_location)", "harness/execution/panic.cpp", 17},
-    {"harness::detail::assertion_failed(...)", "harness/execution/panic.cpp", 28},
+     "harness/core/panic_report.cpp", 120},
+    {"harness::panic(std::string, std::source_location)", "harness/core/panic.cpp", 17},
+    {"harness::detail::assertion_failed(...)", "harness/core/panic.cpp", 28},
     {"void harness::assert_eq<int, int>(int const&, int const&, std::source_location)",
      "harness/include/harness/panic.hpp", 70},
     {"int harness::unwrap<int, harness::Error>(harness::Result<int, harness::Error>, "
@@ -60,7 +60,7 @@ TEST(FormatBacktraceTest, FullTraceNumbersEveryFrame) {
     const std::string trace = format_backtrace(kPanicStack, BacktraceStyle::full);
     EXPECT_TRUE(trace.starts_with("stack backtrace:\n   0: boost::stacktrace::")) << trace;
     EXPECT_NE(trace.find("\n   3: harness::panic(std::string, std::source_location)\n"
-                         "             at harness/execution/panic.cpp:17\n"),
+                         "             at harness/core/panic.cpp:17\n"),
               std::string::npos)
         << trace;
     EXPECT_NE(trace.find("\n   9: <unknown>\n  10: harness::call_test_function"), std::string::npos)

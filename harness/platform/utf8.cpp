@@ -1,9 +1,9 @@
-#include "execution/lossy_utf8.hpp"
+#include "platform/utf8.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace harness {
+namespace harness::platform {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -70,4 +70,18 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
-}  // namespace harness
+std::size_t unfinished_utf8_tail(std::string_view bytes) {
+    constexpr std::size_t kLongestTail = 3;
+    for (std::size_t back = 1; back <= kLongestTail && back <= bytes.size(); ++back) {
+        const std::size_t at = bytes.size() - back;
+        const auto lead = static_cast<std::uint8_t>(bytes[at]);
+        if (lead >= 0x80 && lead <= 0xBF) continue;
+        // A sequence cut short by the end of the bytes fails exactly there.
+        const bool begins_one = lead >= 0xC2 && lead <= 0xF4;
+        return begins_one && next_sequence(bytes, at) == -static_cast<std::ptrdiff_t>(back) ? back
+                                                                                            : 0;
+    }
+    return 0;
+}
+
+}  // namespace harness::platform

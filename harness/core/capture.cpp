@@ -1,4 +1,4 @@
-#include "execution/capture.hpp"
+#include "core/capture.hpp"
 
 #include <utility>
 
@@ -9,9 +9,13 @@ thread_local SharedOutputBuffer t_capture;
 
 }  // namespace
 
-SharedOutputBuffer current_capture() { return t_capture; }
+SharedOutputBuffer current_capture() {
+    return t_capture;
+}
 
-void set_current_capture(SharedOutputBuffer buffer) { t_capture = std::move(buffer); }
+void set_current_capture(SharedOutputBuffer buffer) {
+    t_capture = std::move(buffer);
+}
 
 void append_to_capture(OutputBuffer& buffer, std::string_view text) {
     auto guard = buffer.lock();

@@ -1,4 +1,4 @@
-#include "execution/backtrace.hpp"
+#include "core/backtrace.hpp"
 
 #include <algorithm>
 #include <array>
