@@ -20,12 +20,20 @@ function(harness_e2e_test name)
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
     set(environment "VELK=$<TARGET_FILE:velk>" "SOURCE_ROOT=${CMAKE_SOURCE_DIR}"
                     "HARNESS_SANITIZE=${HARNESS_SANITIZE}" "BUILD_DIR=${CMAKE_BINARY_DIR}")
-    foreach(program stream_hook_race e2e_program readme_example overflow_program)
+    foreach(program stream_hook_race e2e_program readme_example overflow_program
+                    writing_tests_program coverage_program readme_own_main sample_suite
+                    suite_faults readme_suite_example)
         if(TARGET ${program})
             string(TOUPPER ${program} variable)
             list(APPEND environment "${variable}=$<TARGET_FILE:${program}>")
         endif()
     endforeach()
+    if(TARGET coverage_program)
+        list(APPEND environment "COVERAGE_OBJECTS=$<TARGET_OBJECTS:coverage_program>")
+    endif()
+    # For the tests that compile a snippet against the public headers.
+    list(APPEND environment "CXX_COMPILER=${CMAKE_CXX_COMPILER}"
+                            "HARNESS_INCLUDE=${PROJECT_SOURCE_DIR}/harness/include")
     set_tests_properties(${name} PROPERTIES LABELS "e2e;${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
                                             ENVIRONMENT "${environment}")
 endfunction()

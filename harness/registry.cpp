@@ -28,19 +28,24 @@ Registry& registry() {
     return *instance;
 }
 
-std::string registered_name(std::string_view name, std::string_view module) {
-    if (module.empty()) return std::string(name);
-    return std::string(module) + "::" + std::string(name);
+std::string registered_name(const detail::DeclaredName& declared, std::string_view module) {
+    std::string name;
+    for (std::string_view scope : {module, declared.scope})
+        if (!scope.empty()) name += std::string(scope) + "::";
+    name += declared.name;
+    if (declared.case_name) name += "/" + std::string(*declared.case_name);
+    return name;
 }
 
 }  // namespace
 
 namespace detail {
 
-TestRegistrar::TestRegistrar(std::string_view name, const TestOptions& options, TestFn test_fn,
-                             std::size_t macro_prefix_length, std::source_location location) {
+void register_test(const DeclaredName& declared, const TestOptions& options, TestFn test_fn,
+                   std::size_t macro_prefix_length, std::source_location location) {
     auto entry = std::make_unique<Registered>();
-    entry->name = registered_name(name, options.module);
+    entry->name = registered_name(declared, options.module);
+    const std::string_view name = declared.name;
     const std::size_t start_col = location.column() + macro_prefix_length;
     entry->desc = TestDescriptor{.name = entry->name,
                                  .ignore = options.ignore,
@@ -52,7 +57,8 @@ TestRegistrar::TestRegistrar(std::string_view name, const TestOptions& options, 
                                  .end_col = start_col + name.size(),
                                  .should_panic = options.should_panic,
                                  .test_kind = options.kind,
-                                 .test_fn = test_fn};
+                                 .test_fn = test_fn,
+                                 .serial = options.serial};
     registry().entries.push_back(std::move(entry));
 }
 

@@ -16,6 +16,10 @@ harness::TestResult stream_and_hook_check_deliver_exactly_once() {
     return std::nullopt;
 }
 
+// The span that listings and reports give for the check is that of its name, 42 characters on
+// line 117 from column 4: the place every report of the check has always named, which results
+// recorded by CI tools refer to. It is fixed, not taken from where the descriptor stands here,
+// so that editing this file moves no report.
 constexpr harness::TestDescriptor kExactlyOnceTest{
     .name = "stream_and_hook_check_deliver_exactly_once",
     .ignore = false,
@@ -36,7 +40,6 @@ constexpr const harness::TestDescriptor* kTests[] = {&kExactlyOnceTest};
 
 }  // namespace
 
-int main() {
-    harness::test_main_static(kTests);
-    return 0;
+int main(int argc, char** argv) {
+    return harness::test_main(argc, argv, kTests);
 }

@@ -6,24 +6,40 @@
 
 namespace velk {
 
+namespace {
+
+// Every mode by its name; correct behaviour, the empty name, comes first.
+constexpr std::array<std::pair<std::string_view, Fault>, 11> kNames{{
+    {"", Fault::none},
+    {"duplicate", Fault::duplicate},
+    {"drop", Fault::drop},
+    {"stream-twice", Fault::stream_twice},
+    {"crlf", Fault::crlf},
+    {"invalid-utf8", Fault::invalid_utf8},
+    {"no-info", Fault::no_info},
+    {"session-number", Fault::session_number},
+    {"send-fails", Fault::send_fails},
+    {"ignore-stop", Fault::ignore_stop},
+    {"flood", Fault::flood},
+}};
+
+}  // namespace
+
 std::optional<Fault> parse_fault(std::string_view value) {
-    static constexpr std::array<std::pair<std::string_view, Fault>, 11> kNames{{
-        {"", Fault::none},
-        {"duplicate", Fault::duplicate},
-        {"drop", Fault::drop},
-        {"stream-twice", Fault::stream_twice},
-        {"crlf", Fault::crlf},
-        {"invalid-utf8", Fault::invalid_utf8},
-        {"no-info", Fault::no_info},
-        {"session-number", Fault::session_number},
-        {"send-fails", Fault::send_fails},
-        {"ignore-stop", Fault::ignore_stop},
-        {"flood", Fault::flood},
-    }};
     for (const auto& [name, fault] : kNames) {
         if (name == value) return fault;
     }
     return std::nullopt;
+}
+
+std::string known_fault_names() {
+    std::string names;
+    for (const auto& [name, fault] : kNames) {
+        if (name.empty()) continue;
+        if (!names.empty()) names += ", ";
+        names += name;
+    }
+    return names;
 }
 
 HookSource hook_source(Fault fault) {

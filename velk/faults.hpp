@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace velk {
@@ -32,6 +33,9 @@ enum class Fault {
 
 // The mode named by `value`: empty is Fault::none; an unknown name gives std::nullopt.
 std::optional<Fault> parse_fault(std::string_view value);
+
+// The names of the modes other than correct behaviour, in declaration order, separated by ", ".
+std::string known_fault_names();
 
 // Where hook-check takes messages from under `fault`. The faults that show on the listener's
 // stream leave every pending message to the listener, so that the fault is seen whatever the

@@ -28,6 +28,12 @@ TEST(Faults, EveryNameChoosesItsMode) {
     }
 }
 
+TEST(Faults, KnownNamesListEveryModeButCorrectBehaviourInOrder) {
+    EXPECT_EQ(known_fault_names(),
+              "duplicate, drop, stream-twice, crlf, invalid-utf8, no-info, session-number, "
+              "send-fails, ignore-stop, flood");
+}
+
 TEST(Faults, OnlyStreamFaultsKeepHookCheckAwayFromPendingMessages) {
     EXPECT_EQ(hook_source(Fault::none), HookSource::pending);
     EXPECT_EQ(hook_source(Fault::flood), HookSource::pending);

@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr std::string_view kKnownFaults =
-    "duplicate, drop, stream-twice, crlf, invalid-utf8, no-info, session-number, send-fails, "
-    "ignore-stop, flood";
-
 int run(const velk::Command& command, velk::Fault fault, const std::filesystem::path& home) {
     return std::visit(
         [&](const auto& parsed) -> int {
@@ -66,7 +62,7 @@ int main(int argc, char** argv) {
         const auto fault = velk::parse_fault(fault_name);
         if (!fault) {
             std::cerr << "velk: unknown VELK_FAULT value '" << fault_name
-                      << "'; known values: " << kKnownFaults << "\n"
+                      << "'; known values: " << velk::known_fault_names() << "\n"
                       << velk::kUsageLine << "\n";
             return failure == 0 ? 0 : 2;
         }

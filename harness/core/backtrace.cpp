@@ -7,7 +7,7 @@ namespace harness {
 namespace {
 
 // Frames above the code that panicked: taking the trace and writing the report.
-constexpr std::array<std::string_view, 11> kMachineryPrefixes = {
+constexpr std::array<std::string_view, 18> kMachineryPrefixes = {
     "boost::stacktrace::",
     "harness::platform::return_addresses",
     "harness::capture_backtrace",
@@ -19,6 +19,13 @@ constexpr std::array<std::string_view, 11> kMachineryPrefixes = {
     "harness::unwrap<",
     "harness::assert_eq<",
     "harness::assert_ne<",
+    "harness::detail::compare",
+    "harness::detail::fail(",
+    "harness::assert_lt<",
+    "harness::assert_le<",
+    "harness::assert_gt<",
+    "harness::assert_ge<",
+    "harness::assert_near<",
 };
 
 // The first frame that belongs to the runner rather than to the test; it and every frame

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Custom { kind: InvalidData, error: Custom { kind: Other, error: "
             "Kind(UnexpectedEof) } }",
             "unexpected end of file"}),
-    name_of_case<FormCase>);
+    test_support::name_of_case<FormCase>);
 
 }  // namespace
 }  // namespace harness

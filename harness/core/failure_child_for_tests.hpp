@@ -21,7 +21,7 @@
 #include "platform/environment.hpp"
 #include "platform/process.hpp"
 
-namespace harness {
+namespace harness::test_support {
 
 inline constexpr const char* kFailureScenarioVariable = "HARNESS_FAILURE_SCENARIO";
 
@@ -48,7 +48,7 @@ inline void run_selected_failure_scenario(const FailureScenarios& scenarios) {
 inline ChildRun run_failure_scenario(const std::string& test_filter, const std::string& scenario,
                                      std::vector<std::pair<std::string, std::string>> env = {}) {
     env.emplace_back(kFailureScenarioVariable, scenario);
-    platform::Command command{.program = platform::argument_vector().front(),
+    platform::Command command{.program = platform::argument_vector()->front(),
                               .args = {"--gtest_filter=" + test_filter},
                               .env = std::move(env),
                               .stdin_mode = platform::Stdio::null,
@@ -74,4 +74,4 @@ inline std::string with_thread_ids_normalised(const std::string& text) {
     return std::regex_replace(text, id, "' (<id>) ");
 }
 
-}  // namespace harness
+}  // namespace harness::test_support

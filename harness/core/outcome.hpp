@@ -24,6 +24,8 @@ struct TestOutcome {
     Kind kind = Kind::ok;
     std::string message;  // failed_with_message only
     BenchSamples bench;   // bench only
+    // ignored only: the test ran and skipped itself (its reason is its ignore message)
+    bool skipped_at_run_time = false;
 
     bool is_failing() const {
         return kind == Kind::failed || kind == Kind::failed_with_message ||

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "core/notes.hpp"
 #include "core/panic_report.hpp"
+#include "harness/assert.hpp"
 #include "harness/panic.hpp"
 
 namespace harness {
@@ -13,18 +15,36 @@ const std::string_view kGenericErrorText =
 const std::string_view kGenericAbsenceText = "a value was required, but none was present";
 
 void panic(std::string message, std::source_location location) {
+    message = with_notes(std::move(message));
     write_panic_report(message, PanicLocation::from(location));
     throw PanicUnwind(std::move(message));
 }
 
 namespace detail {
 
-void assertion_failed(std::string_view op, const std::string& left, const std::string& right,
-                      std::optional<std::string_view> message, std::source_location location) {
+std::string assertion_text(std::string_view op, const std::string& left, const std::string& right,
+                           std::optional<std::string_view> message) {
     std::string text = "assertion `left " + std::string(op) + " right` failed";
     if (message) text += ": " + std::string(*message);
     text += "\n  left: " + left + "\n right: " + right;
-    panic(std::move(text), location);
+    return text;
+}
+
+void assertion_failed(std::string_view op, const std::string& left, const std::string& right,
+                      std::optional<std::string_view> message, std::source_location location) {
+    panic(assertion_text(op, left, right, message), location);
+}
+
+std::string boolean_assertion_text(std::string_view expression,
+                                   std::optional<std::string_view> message) {
+    std::string text = "assertion failed: " + std::string(expression);
+    if (message) text += ": " + std::string(*message);
+    return text;
+}
+
+void boolean_assertion_failed(std::string_view expression, std::optional<std::string_view> message,
+                              std::source_location location) {
+    panic(boolean_assertion_text(expression, message), location);
 }
 
 }  // namespace detail

@@ -10,6 +10,8 @@
 
 #include "core/backtrace.hpp"
 #include "core/capture.hpp"
+#include "core/setting_names.hpp"
+#include "harness/value_text.hpp"
 #include "platform/environment.hpp"
 #include "platform/thread.hpp"
 
@@ -23,6 +25,9 @@ std::atomic<bool> g_first_report_written{false};
 
 // The first part of the calling thread's latest report, for a panic that cannot unwind.
 thread_local std::string t_last_report;
+
+// The number of QuietPanicReports scopes alive on this thread.
+thread_local int t_quiet_scopes = 0;
 
 // Where this thread's report goes: its capture, else standard error.
 class ReportSink {
@@ -70,14 +75,18 @@ class ReportWriter {
     bool direct_ = false;
 };
 
+constexpr std::string_view kPanicked = "panicked";
+constexpr std::string_view kFailedCheck = "failed a check";
+
 template <class Out>
 void put_report(Out& out, std::optional<std::string_view> thread_name, std::uint64_t thread_id,
-                std::string_view message, const PanicLocation& location) {
+                std::string_view message, const PanicLocation& location,
+                std::string_view what_happened = kPanicked) {
     const std::string id = std::to_string(thread_id);
     const std::string line = std::to_string(location.line);
     const std::string column = std::to_string(location.column);
-    out << "\nthread '" << thread_name.value_or("<unnamed>") << "' (" << id << ") panicked at "
-        << location.file << ":" << line << ":" << column << ":\n"
+    out << "\nthread '" << thread_name.value_or("<unnamed>") << "' (" << id << ") " << what_happened
+        << " at " << location.file << ":" << line << ":" << column << ":\n"
         << message << "\n";
 }
 
@@ -92,7 +101,7 @@ struct StringOut {
 // Read once per process, at the first report.
 BacktraceStyle configured_backtrace_style() {
     static const BacktraceStyle style = [] {
-        std::optional<std::string> value = platform::env_var("HARNESS_BACKTRACE");
+        std::optional<std::string> value = platform::env_var(kBacktraceVariable);
         return backtrace_style_from(value ? std::optional<std::string_view>(*value) : std::nullopt);
     }();
     return style;
@@ -118,6 +127,7 @@ void write_panic_report(std::string_view message, const PanicLocation& location)
     const std::optional<std::string_view> name = platform::current_thread_name();
     const std::uint64_t id = platform::current_thread_id();
     t_last_report = panic_report_text(name, id, message, location);
+    if (t_quiet_scopes > 0) return;
 
     const ReportSink sink;
     std::lock_guard<std::recursive_mutex> hold(panic_report_mutex());
@@ -133,6 +143,15 @@ void write_panic_report(std::string_view message, const PanicLocation& location)
         sink.write(kBacktraceNote);
 }
 
+void write_check_report(std::string_view message, const PanicLocation& location) {
+    const ReportSink sink;
+    std::lock_guard<std::recursive_mutex> hold(panic_report_mutex());
+    ReportWriter writer(sink);
+    put_report(writer, platform::current_thread_name(), platform::current_thread_id(), message,
+               location, kFailedCheck);
+    writer.flush();
+}
+
 std::string foreign_exception_message(std::string_view type_name,
                                       std::optional<std::string_view> what) {
     std::string message = "test threw an exception of type `" + std::string(type_name) + "`";
@@ -145,6 +164,14 @@ void report_foreign_exception(std::string_view type_name, std::optional<std::str
     write_panic_report(foreign_exception_message(type_name, what), location);
 }
 
+QuietPanicReports::QuietPanicReports() {
+    ++t_quiet_scopes;
+}
+
+QuietPanicReports::~QuietPanicReports() {
+    --t_quiet_scopes;
+}
+
 std::string last_panic_report() {
     return t_last_report;
 }
@@ -152,10 +179,7 @@ std::string last_panic_report() {
 std::string current_exception_type_name() {
     const std::type_info* type = abi::__cxa_current_exception_type();
     if (type == nullptr) return "<unknown>";
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type->name());
+    return detail::type_name(*type);
 }
 
 }  // namespace harness

@@ -44,6 +44,10 @@ std::string panic_report_text(std::optional<std::string_view> thread_name, std::
 // harness::panic before it throws.
 void write_panic_report(std::string_view message, const PanicLocation& location);
 
+// Writes the report of a failed check, where a panic's report would go, with "failed a check"
+// in place of "panicked" and without the note or the trace: the thread goes on.
+void write_check_report(std::string_view message, const PanicLocation& location);
+
 // The message for a thrown object that is not a panic: "test threw an exception of type
 // `{type}`: {what}", or without ": {what}" when it is no std::exception.
 std::string foreign_exception_message(std::string_view type_name,
@@ -53,6 +57,16 @@ std::string foreign_exception_message(std::string_view type_name,
 // test's declaration. Called by the runner on the test's thread.
 void report_foreign_exception(std::string_view type_name, std::optional<std::string_view> what,
                               const PanicLocation& location);
+
+// While one lives, panics of the calling thread write no report (they still count as its
+// latest): harness::assert_panics expects them. Scopes nest.
+class QuietPanicReports {
+  public:
+    QuietPanicReports();
+    ~QuietPanicReports();
+    QuietPanicReports(const QuietPanicReports&) = delete;
+    QuietPanicReports& operator=(const QuietPanicReports&) = delete;
+};
 
 // The first part of the calling thread's latest report; empty when it never panicked. The
 // handler of a panic that cannot unwind writes it again to standard error.

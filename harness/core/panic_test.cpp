@@ -10,6 +10,7 @@
 #include <source_location>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/capture.hpp"
 #include "core/failure_child_for_tests.hpp"
@@ -23,6 +24,8 @@
 
 namespace harness {
 namespace {
+
+using namespace test_support;
 
 constexpr const char* kChildFilter = "PanicChild.Runs";
 
@@ -72,6 +75,10 @@ std::string report(std::string_view thread, std::uint64_t id, std::string_view m
            ":\n" + std::string(message) + "\n";
 }
 
+struct Unprintable {
+    bool operator==(const Unprintable&) const = default;
+};
+
 struct AssertionCase {
     const char* what;
     std::function<void()> failing;
@@ -107,8 +114,27 @@ INSTANTIATE_TEST_SUITE_P(
                       "assertion `left == right` failed: stream stdout: \"x\"\nend\n"
                       "  left: \"say \\\"hi\\\"\\n\"\n right: \"bye\""},
         AssertionCase{"booleans", [] { assert_eq(true, false); },
-                      "assertion `left == right` failed\n  left: true\n right: false"}),
-    name_of_case<AssertionCase>);
+                      "assertion `left == right` failed\n  left: true\n right: false"},
+        AssertionCase{"a size against a signed number",
+                      [] { assert_eq(std::vector<int>(3).size(), 2); },
+                      "assertion `left == right` failed\n  left: 3\n right: 2"},
+        AssertionCase{"floating point", [] { assert_eq(0.1 + 0.2, 0.3); },
+                      "assertion `left == right` failed\n  left: 0.30000000000000004\n right: 0.3"},
+        AssertionCase{"characters", [] { assert_eq('a', 'b'); },
+                      "assertion `left == right` failed\n  left: 'a'\n right: 'b'"},
+        AssertionCase{"texts by content", [] { assert_ne(std::string("abc").c_str(), "abc"); },
+                      "assertion `left != right` failed\n  left: \"abc\"\n right: \"abc\""},
+        AssertionCase{"containers",
+                      [] {
+                          assert_eq(std::vector{1, 2}, std::vector{1});
+                      },
+                      "assertion `left == right` failed\n  left: [1, 2]\n right: [1]"},
+        AssertionCase{"a type without a printed form",
+                      [] { assert_ne(Unprintable{}, Unprintable{}); },
+                      "assertion `left != right` failed\n  left: harness::(anonymous "
+                      "namespace)::Unprintable { .. }\n right: harness::(anonymous "
+                      "namespace)::Unprintable { .. }"}),
+    test_support::name_of_case<AssertionCase>);
 
 struct StepCase {
     const char* what;
@@ -157,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(kGenericErrorText) + ": PoisonError { .. }"},
         StepCase{"plain panic", [] { panic("stream child stdout missing"); },
                  "stream child stdout missing"}),
-    name_of_case<StepCase>);
+    test_support::name_of_case<StepCase>);
 
 TEST(GenericTextsTest, AreTheFixedSentences) {
     EXPECT_EQ(kGenericErrorText, "a value was required, but the operation failed with an error");

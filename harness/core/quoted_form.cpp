@@ -1,4 +1,5 @@
-// The quoted form of a text inside failure messages. What counts as printable:
+// The quoted forms of a text and of a character inside failure messages. What counts as
+// printable:
 //
 //   escaped as \u{hex}: control (Cc) and format (Cf) characters, line and paragraph separators
 //   (Zl, Zp), unassigned (Cn), private-use (Co) and surrogate (Cs) code points, every space
@@ -12,11 +13,14 @@
 #include <string_view>
 
 #include "harness/panic.hpp"
+#include "harness/value_text.hpp"
 #include "platform/code_point_class.hpp"
 #include "platform/utf8.hpp"
 
 namespace harness {
 namespace {
+
+constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 // The code point that the valid UTF-8 sequence at the front of `bytes` encodes, and its length.
 struct Decoded {
@@ -33,13 +37,16 @@ Decoded decode_valid(std::string_view bytes) {
     return {code_point, length};
 }
 
-void append_escaped(std::string& out, char32_t code_point, std::string_view encoded) {
+// `quote` is the delimiter of the form, the one quote character that is escaped.
+void append_escaped(std::string& out, char32_t code_point, std::string_view encoded, char quote) {
+    if (code_point == static_cast<unsigned char>(quote)) {
+        out += '\\';
+        out += quote;
+        return;
+    }
     switch (code_point) {
         case '\\':
             out += "\\\\";
-            return;
-        case '"':
-            out += "\\\"";
             return;
         case '\t':
             out += "\\t";
@@ -56,13 +63,26 @@ void append_escaped(std::string& out, char32_t code_point, std::string_view enco
         default:
             break;
     }
-    if (platform::escapes_in_quoted_text(code_point)) {
+    if (code_point > kLastCodePoint || platform::escapes_in_quoted_text(code_point)) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "\\u{%x}", static_cast<unsigned>(code_point));
         out += hex;
         return;
     }
     out += encoded;
+}
+
+// The UTF-8 bytes of a code point that is shown unescaped (never a surrogate): a lead byte
+// marking the length, then six bits in each continuation byte.
+std::string utf8_encoding(char32_t code_point) {
+    if (code_point < 0x80) return std::string(1, static_cast<char>(code_point));
+    constexpr unsigned kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
+    const int continuations = code_point < 0x800 ? 1 : code_point < 0x10000 ? 2 : 3;
+    std::string out(
+        1, static_cast<char>(kLeadMarks[continuations] | (code_point >> (6 * continuations))));
+    for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6)
+        out += static_cast<char>(0x80 | ((code_point >> shift) & 0x3F));
+    return out;
 }
 
 }  // namespace
@@ -77,10 +97,18 @@ std::string quoted_form(std::string_view text) {
     std::size_t at = 0;
     while (at < valid.size()) {
         const Decoded decoded = decode_valid(std::string_view(valid).substr(at));
-        append_escaped(out, decoded.code_point, std::string_view(valid).substr(at, decoded.length));
+        append_escaped(out, decoded.code_point, std::string_view(valid).substr(at, decoded.length),
+                       '"');
         at += decoded.length;
     }
     out += '"';
+    return out;
+}
+
+std::string char_form(char32_t code_point) {
+    std::string out = "'";
+    append_escaped(out, code_point, utf8_encoding(code_point), '\'');
+    out += '\'';
     return out;
 }
 

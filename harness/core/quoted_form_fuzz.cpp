@@ -10,7 +10,7 @@
 
 #include "harness/panic.hpp"
 #include "platform/utf8.hpp"
-#include "platform/utf8_reference_for_fuzz.hpp"
+#include "platform/utf8_reference_for_tests.hpp"
 
 namespace {
 
@@ -57,7 +57,7 @@ std::optional<std::string> unescaped(std::string_view inner) {
                 const auto code_point =
                     static_cast<std::uint32_t>(std::stoul(std::string(hex), nullptr, 16));
                 if (code_point > 0x10FFFF) return std::nullopt;
-                text += harness::fuzz::encode(code_point);
+                text += harness::test_support::encode(code_point);
                 i = close;
                 break;
             }
@@ -72,7 +72,8 @@ std::optional<std::string> unescaped(std::string_view inner) {
 bool has_no_control_character(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::optional<harness::fuzz::Decoded> next = harness::fuzz::decode_at(text, at);
+        const std::optional<harness::test_support::Decoded> next =
+            harness::test_support::decode_at(text, at);
         if (!next) return false;
         const std::uint32_t c = next->code_point;
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;

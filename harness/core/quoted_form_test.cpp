@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "b\xef\xbf\xbd\""},
         QuotedCase{"stream text lines", "[agent] racemsg-1\nbye\n",
                    "\"[agent] racemsg-1\\nbye\\n\""}),
-    name_of_case<QuotedCase>);
+    test_support::name_of_case<QuotedCase>);
 
 }  // namespace
 }  // namespace harness

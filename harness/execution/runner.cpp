@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/capture.hpp"
+#include "execution/run_seed.hpp"
 #include "execution/runner_timing.hpp"
 #include "execution/settle_outcome.hpp"
 #include "execution/terminate_handler.hpp"
@@ -66,11 +67,12 @@ class Runner {
     Status run_in_parallel(const std::vector<QueuedTest>& tests) {
         std::deque<QueuedTest> queue(tests.begin(), tests.end());
         while (!queue.empty() || !running_.empty()) {
-            while (running_.size() < thread_count_ && !queue.empty()) {
+            while (running_.size() < thread_count_ && !queue.empty() && may_start(queue.front())) {
                 QueuedTest test = std::move(queue.front());
                 queue.pop_front();
                 const platform::Instant deadline = timing_.now() + timing_.slow_test_interval;
                 if (Status started = sink_.test_started(test.entry); !started) return started;
+                if (test.entry.desc.serial) serial_running_ = test.id;
                 running_.emplace(test.id, start(test));
                 deadlines_.push_back({test.id, test.entry, deadline});
             }
@@ -79,11 +81,19 @@ class Runner {
             auto running = running_.find(done->id);
             std::optional<platform::JoinHandle> handle = std::move(running->second);
             running_.erase(running);
+            if (serial_running_ == done->id) serial_running_.reset();
             if (Status reported = finish(std::move(*done), std::move(handle)); !reported)
                 return reported;
             if (stopped_) return {};
         }
         return {};
+    }
+
+    // A serial test starts alone, once every running test has ended, and nothing starts beside
+    // it; the queue keeps its order.
+    bool may_start(const QueuedTest& next) const {
+        if (serial_running_) return false;
+        return !next.entry.desc.serial || running_.empty();
     }
 
     // Waits for the next result, announcing every test whose deadline passes meanwhile while
@@ -134,14 +144,15 @@ class Runner {
     // Started tests whose result has not been taken; no handle when no thread was made.
     // Handles left here when the run stops early are detached.
     std::map<std::size_t, std::optional<platform::JoinHandle>> running_;
-    std::deque<Deadline> deadlines_;  // in start order
+    std::deque<Deadline> deadlines_;             // in start order
+    std::optional<std::size_t> serial_running_;  // the id of the serial test that runs
 };
 
 }  // namespace
 
-Status run_tests(const RunOptions& options, TestList tests, std::size_t thread_count,
+Status run_tests(const RunOptions& options, PreparedRun prepared, std::size_t thread_count,
                  RunEventSink& sink, const RunnerTiming& timing) {
-    PreparedRun prepared = prepare_run(select_tests(tests, options), tests.size(), options);
+    set_run_shuffle_seed(prepared.shuffle_seed);
     if (Status sent = sink.filtered_out(prepared.filtered_out); !sent) return sent;
     if (Status sent = sink.run_started(prepared.tests.size() + prepared.benchmarks.size(),
                                        prepared.shuffle_seed);
@@ -150,9 +161,9 @@ Status run_tests(const RunOptions& options, TestList tests, std::size_t thread_c
     return Runner(options, thread_count, sink, timing).run(std::move(prepared));
 }
 
-Status run_tests(const RunOptions& options, TestList tests, std::size_t thread_count,
+Status run_tests(const RunOptions& options, PreparedRun prepared, std::size_t thread_count,
                  RunEventSink& sink) {
-    return run_tests(options, tests, thread_count, sink, RunnerTiming{});
+    return run_tests(options, std::move(prepared), thread_count, sink, RunnerTiming{});
 }
 
 }  // namespace harness

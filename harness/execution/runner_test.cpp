@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "execution/runner_test_support.hpp"
 #include "execution/runner_timing.hpp"
 #include "harness/bencher.hpp"
 #include "harness/panic.hpp"
@@ -24,33 +25,7 @@ namespace harness {
 namespace {
 
 using std::chrono::hours;
-using Kind = TestOutcome::Kind;
-
-// A one-shot signal between a test body and the test. wait() gives up after a generous bound so
-// that a faulty runner fails the test instead of hanging it; it returns whether it was opened.
-class Gate {
-  public:
-    void open() {
-        {
-            std::lock_guard<std::mutex> hold(mutex_);
-            open_ = true;
-        }
-        opened_.notify_all();
-    }
-    bool wait() {
-        std::unique_lock<std::mutex> hold(mutex_);
-        return opened_.wait_for(hold, std::chrono::seconds(30), [&] { return open_; });
-    }
-    void reset() {
-        std::lock_guard<std::mutex> hold(mutex_);
-        open_ = false;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
+using namespace runner_test;
 
 // Test bodies are plain functions, so what they share with the tests lives here. Gates are
 // never destroyed: a thread abandoned by fail-fast may still use one after its test ended.
@@ -65,94 +40,6 @@ Gate& gate_b() {
 std::atomic<int> g_calls{0};
 std::mutex g_thread_name_mutex;
 std::string g_thread_name;
-
-// Records every event as a line; optional hooks run on the runner's thread as events arrive.
-class RecordingSink : public RunEventSink {
-  public:
-    Status filtered_out(std::size_t count) override {
-        lines.push_back("filtered out " + std::to_string(count));
-        return {};
-    }
-    Status run_started(std::size_t count, std::optional<std::uint64_t> seed) override {
-        lines.push_back("run started " + std::to_string(count) + (seed ? " seeded" : ""));
-        return {};
-    }
-    Status test_started(const TestEntry& entry) override {
-        lines.push_back("started " + std::string(entry.desc.name));
-        if (fail_on_start) return Error::simple(ErrorKind::BrokenPipe);
-        return {};
-    }
-    Status timeout(const TestEntry& entry) override {
-        lines.push_back("timeout " + std::string(entry.desc.name));
-        if (on_timeout) on_timeout(entry);
-        return {};
-    }
-    Status test_completed(CompletedTest completed) override {
-        lines.push_back("completed " + std::string(completed.entry.desc.name) + " " +
-                        kind_word(completed.outcome.kind));
-        results.push_back(completed);
-        if (on_completed) on_completed(results.back());
-        return {};
-    }
-
-    const CompletedTest& result(std::string_view name) const {
-        for (const CompletedTest& done : results)
-            if (done.entry.desc.name == name) return done;
-        throw std::runtime_error("no result for " + std::string(name));
-    }
-
-    static std::string kind_word(Kind kind) {
-        switch (kind) {
-            case Kind::ok:
-                return "ok";
-            case Kind::failed:
-                return "failed";
-            case Kind::failed_with_message:
-                return "failed_with_message";
-            case Kind::ignored:
-                return "ignored";
-            case Kind::bench:
-                return "bench";
-            case Kind::time_limit_exceeded:
-                return "time_limit_exceeded";
-        }
-        return "?";
-    }
-
-    std::vector<std::string> lines;
-    std::vector<CompletedTest> results;
-    bool fail_on_start = false;
-    std::function<void(const TestEntry&)> on_timeout;
-    std::function<void(const CompletedTest&)> on_completed;
-};
-
-TestDescriptor plain(std::string_view name, PlainTestFn fn) {
-    return {.name = name,
-            .source_path = "tests/sample.cpp",
-            .start_line = 7,
-            .start_col = 1,
-            .end_line = 7,
-            .end_col = 1 + name.size(),
-            .test_fn = TestFn::plain(fn)};
-}
-
-TestDescriptor bench(std::string_view name, BenchTestFn fn) {
-    TestDescriptor desc = plain(name, nullptr);
-    desc.test_fn = TestFn::bench(fn);
-    return desc;
-}
-
-// Owns the descriptors of one run and hands out the list the runner takes.
-struct Suite {
-    std::vector<TestDescriptor> descriptors;
-    std::vector<const TestDescriptor*> pointers;
-
-    TestList list() {
-        pointers.clear();
-        for (const TestDescriptor& desc : descriptors) pointers.push_back(&desc);
-        return pointers;
-    }
-};
 
 TestResult passes() {
     return std::nullopt;
@@ -169,6 +56,9 @@ TestResult returns_failure_text() {
 }
 TestResult throws_runtime_error() {
     throw std::runtime_error("not a panic");
+}
+TestResult throws_int() {
+    throw 42;
 }
 TestResult records_thread_name() {
     std::lock_guard<std::mutex> hold(g_thread_name_mutex);
@@ -211,7 +101,8 @@ class RunnerTest : public testing::Test {
     }
 
     Status run(std::size_t threads, const RunnerTiming& timing = RunnerTiming{}) {
-        return run_tests(options, suite.list(), threads, sink, timing);
+        return run_tests(options, prepare_selected_run(suite.list(), options), threads, sink,
+                         timing);
     }
 
     RunOptions options;
@@ -313,10 +204,12 @@ TEST_F(RunnerTest, ReturnedFailureTextCountsAsATextPanicWithoutAReport) {
               " expected substring: \"missing\"");
 }
 
-TEST_F(RunnerTest, ThrownExceptionIsANonTextPayloadNamedByItsType) {
+TEST_F(RunnerTest, ThrownStdExceptionIsAPanicWithItsWhatText) {
     suite.descriptors = {plain("throws", throws_runtime_error),
-                         plain("throws_expected", throws_runtime_error)};
+                         plain("throws_expected", throws_runtime_error),
+                         plain("throws_other_text", throws_runtime_error)};
     suite.descriptors[1].should_panic = should_panic("not a panic");
+    suite.descriptors[2].should_panic = should_panic("disk full");
     ASSERT_TRUE(run(1).ok());
     EXPECT_EQ(sink.result("throws").outcome.kind, Kind::failed);
     const std::string& output = sink.result("throws").output;
@@ -325,9 +218,26 @@ TEST_F(RunnerTest, ThrownExceptionIsANonTextPayloadNamedByItsType) {
                           "test threw an exception of type `std::runtime_error`: not a panic\n"),
               std::string::npos)
         << output;
+    EXPECT_EQ(sink.result("throws_expected").outcome.kind, Kind::ok);
+    EXPECT_EQ(sink.result("throws_other_text").outcome.message,
+              "panic did not contain expected string\n"
+              "      panic message: \"not a panic\"\n"
+              " expected substring: \"disk full\"");
+}
+
+TEST_F(RunnerTest, OtherThrownObjectIsANonTextPayloadNamedByItsType) {
+    suite.descriptors = {plain("throws", throws_int), plain("throws_expected", throws_int)};
+    suite.descriptors[1].should_panic = should_panic("not a panic");
+    ASSERT_TRUE(run(1).ok());
+    EXPECT_EQ(sink.result("throws").outcome.kind, Kind::failed);
+    const std::string& output = sink.result("throws").output;
+    EXPECT_NE(output.find(") panicked at tests/sample.cpp:7:1:\n"
+                          "test threw an exception of type `int`\n"),
+              std::string::npos)
+        << output;
     EXPECT_EQ(sink.result("throws_expected").outcome.message,
               "expected panic with string value,\n"
-              " found non-string value: `std::runtime_error`\n"
+              " found non-string value: `int`\n"
               "     expected substring: \"not a panic\"");
 }
 
@@ -346,7 +256,8 @@ TEST_F(RunnerTest, ExecutionTimeIsMeasuredOnlyWithTimeOptions) {
 
     RecordingSink timed_sink;
     options.time_options = TimeOptions{};
-    ASSERT_TRUE(run_tests(options, suite.list(), 1, timed_sink).ok());
+    ASSERT_TRUE(
+        run_tests(options, prepare_selected_run(suite.list(), options), 1, timed_sink).ok());
     ASSERT_TRUE(timed_sink.results.at(0).exec_time.has_value());
     EXPECT_GE(timed_sink.results.at(0).exec_time->count(), 0);
 }

@@ -3,7 +3,7 @@
 // waiting a minute.
 //
 //   RunnerTiming timing{.slow_test_interval = std::chrono::hours(1), .now = fake_clock};
-//   run_tests(options, tests, 2, sink, timing);
+//   run_tests(options, prepare_selected_run(tests, options), 2, sink, timing);
 
 #include <chrono>
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include "harness/descriptor.hpp"
 #include "options/run_options.hpp"
 #include "platform/clock.hpp"
+#include "selection/select.hpp"
 
 namespace harness {
 
@@ -25,7 +26,7 @@ struct RunnerTiming {
 };
 
 // run_tests (runner.hpp) with the given timing.
-Status run_tests(const RunOptions& options, TestList tests, std::size_t thread_count,
+Status run_tests(const RunOptions& options, PreparedRun prepared, std::size_t thread_count,
                  RunEventSink& sink, const RunnerTiming& timing);
 
 }  // namespace harness

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -75,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         SettleCase{"yes_returned", should_panic(), CallOutcome::returned(),
                    Kind::failed_with_message, "test did not panic as expected at src/a.cpp:12:5"},
         SettleCase{"expected_returned", should_panic("boom"), CallOutcome::returned(),
-                   Kind::failed_with_message, "test did not panic as expected at src/a.cpp:12:5"}),
+                   Kind::failed_with_message, "test did not panic as expected at src/a.cpp:12:5"},
+        SettleCase{"skipped", ShouldPanic{}, CallOutcome::skipped("no zstd"), Kind::ignored, ""},
+        SettleCase{"skipped_though_a_panic_was_wanted", should_panic("boom"),
+                   CallOutcome::skipped("no zstd"), Kind::ignored, ""}),
     [](const testing::TestParamInfo<SettleCase>& info) { return info.param.label; });
 
 TEST(SettleOutcome, DidNotPanicWithoutSourcePathStopsAfterExpected) {
@@ -117,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                              milliseconds(100) - nanoseconds(1), Kind::ok},
                     TimeCase{"far_over_reporting_only", false, CallOutcome::returned(),
                              milliseconds(1000), Kind::ok},
+                    TimeCase{"skipped_stays_ignored", true, CallOutcome::skipped("slow"),
+                             milliseconds(5000), Kind::ignored},
                     TimeCase{"failed_stays_failed", true, CallOutcome::panicked_with_text("x"),
                              milliseconds(5000), Kind::failed}),
     [](const testing::TestParamInfo<TimeCase>& info) { return info.param.label; });
@@ -153,6 +159,26 @@ TEST(OutcomeAfterJoin, LeavesOtherOutcomesAlone) {
         EXPECT_EQ(after.message, outcome.message);
     }
     EXPECT_EQ(outcome_after_join(TestOutcome{}, false).kind, Kind::ok);
+}
+
+TEST(OutcomeAfterChecks, FailedChecksFailEveryOutcomeThatIsNotFailingAlready) {
+    struct Case {
+        Kind before;
+        std::size_t failed_checks;
+        Kind after;
+    };
+    for (const Case& c :
+         {Case{Kind::ok, 0, Kind::ok}, Case{Kind::ok, 1, Kind::failed},
+          Case{Kind::ignored, 0, Kind::ignored}, Case{Kind::ignored, 2, Kind::failed},
+          Case{Kind::failed_with_message, 3, Kind::failed_with_message},
+          Case{Kind::time_limit_exceeded, 1, Kind::time_limit_exceeded}}) {
+        TestOutcome before{c.before, c.before == Kind::failed_with_message ? "own" : "", {}};
+        TestOutcome after = outcome_after_checks(before, c.failed_checks);
+        EXPECT_EQ(after.kind, c.after) << static_cast<int>(c.before) << " " << c.failed_checks;
+        if (c.after == c.before) {
+            EXPECT_EQ(after.message, before.message);
+        }
+    }
 }
 
 }  // namespace

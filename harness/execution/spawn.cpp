@@ -1,6 +1,9 @@
+#include <memory>
 #include <utility>
 
 #include "core/capture.hpp"
+#include "execution/process_end.hpp"
+#include "execution/test_context.hpp"
 #include "harness/panic.hpp"
 #include "harness/thread.hpp"
 #include "platform/thread.hpp"
@@ -23,9 +26,13 @@ bool Thread::join() {
 }
 
 Thread spawn(std::function<void()> body) {
+    auto counted = std::make_shared<RunningThread>();
     auto started =
-        platform::spawn_thread({}, [capture = current_capture(), body = std::move(body)]() mutable {
+        platform::spawn_thread({}, [capture = current_capture(), context = current_test_context(),
+                                    body = std::move(body), counted]() mutable {
+            const RunningThread running = std::move(*counted);
             set_current_capture(std::move(capture));
+            set_current_test_context(std::move(context));
             body();
         });
     if (!started) panic("failed to spawn thread: " + started.error().display_form());

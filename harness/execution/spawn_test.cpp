@@ -28,7 +28,7 @@ TEST_F(SpawnTest, ThreadsInheritTheCaptureDownEveryGeneration) {
     Thread child = spawn([] {
         std::cout << "child\n";
         Thread grandchild = spawn([] { std::cout << "grandchild\n"; });
-        grandchild.join();
+        if (grandchild.join()) panic("the grandchild panicked");
     });
     EXPECT_FALSE(child.join());
     EXPECT_EQ(copy_capture(*buffer), "child\ngrandchild\n");
@@ -43,8 +43,8 @@ TEST_F(SpawnTest, JoinTellsWhetherTheThreadPanicked) {
 
 TEST_F(SpawnTest, JoiningTwicePanics) {
     Thread child = spawn([] {});
-    child.join();
-    EXPECT_THROW(child.join(), PanicUnwind);
+    EXPECT_FALSE(child.join());
+    EXPECT_THROW(static_cast<void>(child.join()), PanicUnwind);
 }
 
 TEST_F(SpawnTest, ReleasedThreadIsDetachedAndGoesOn) {

@@ -7,6 +7,7 @@
 
 #include "core/capture.hpp"
 #include "core/panic_report.hpp"
+#include "execution/running_tests.hpp"
 #include "harness/panic.hpp"
 #include "platform/environment.hpp"
 
@@ -40,6 +41,9 @@ bool terminating_because_of_panic() {
             if (!capture->is_poisoned())
                 static_cast<void>(platform::write_stdout(copy_capture(*capture)));
             if (panic) static_cast<void>(platform::write_stderr(last_panic_report()));
+        } else if (panic) {
+            // Its report is on standard error already; what is missing is the run's side.
+            static_cast<void>(platform::write_stderr(outside_test_panic_line()));
         }
         if (!panic && g_previous_handler) g_previous_handler();
     }
@@ -47,6 +51,12 @@ bool terminating_because_of_panic() {
 }
 
 }  // namespace
+
+std::string outside_test_panic_line() {
+    return "error: a thread that belongs to no test panicked, which ends the process; tests "
+           "running: " +
+           running_test_names() + "\n";
+}
 
 void install_unwind_failure_handler() {
     static std::once_flag once;

@@ -14,6 +14,8 @@
 namespace harness {
 namespace {
 
+using namespace test_support;
+
 constexpr const char* kChildFilter = "TerminateChild.Runs";
 
 struct PanicsOnDrop {

@@ -1,14 +1,22 @@
 #include "execution/test_thread.hpp"
 
+#include <deque>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
 #include "core/capture.hpp"
 #include "core/panic_report.hpp"
+#include "core/setting_names.hpp"
 #include "execution/bench_summary.hpp"
+#include "execution/caught_outcome.hpp"
+#include "execution/process_end.hpp"
+#include "execution/running_tests.hpp"
+#include "execution/skip_unwind.hpp"
+#include "execution/test_context.hpp"
 #include "harness/panic.hpp"
 #include "options/number_text.hpp"
 #include "platform/clock.hpp"
@@ -18,7 +26,6 @@ namespace harness {
 namespace {
 
 constexpr std::size_t kDefaultStackSize = std::size_t{2} << 20;
-constexpr std::string_view kMinStackVariable = "HARNESS_MIN_STACK";
 
 PanicLocation declaration_of(const TestDescriptor& desc) {
     return {desc.source_path, desc.start_line, desc.start_col};
@@ -26,11 +33,30 @@ PanicLocation declaration_of(const TestDescriptor& desc) {
 
 TestResult call_entry(const TestEntry& entry, Bencher& bencher) {
     const TestFn& fn = entry.desc.test_fn;
-    return fn.is_bench() ? fn.bench_fn(bencher) : fn.plain_fn();
+    if (fn.is_bench()) return fn.bench_fn(bencher);
+    if (fn.case_fn != nullptr) return fn.case_fn(fn.case_index);
+    return fn.plain_fn();
 }
 
 CompletedTest ignored_test(const QueuedTest& test) {
     return {test.id, test.entry, TestOutcome{TestOutcome::Kind::ignored, {}, {}}, std::nullopt, {}};
+}
+
+// A view of `text` that lives as long as the process: reports hold descriptors, whose texts
+// are views, long after the test that made the text has ended.
+std::string_view kept_for_process(std::string text) {
+    static std::mutex mutex;
+    static auto* kept = new std::deque<std::string>;  // never destroyed: abandoned tests
+    std::lock_guard<std::mutex> hold(mutex);
+    return kept->emplace_back(std::move(text));
+}
+
+// The entry as the reports see it: a skipped test's reason is its ignore message.
+TestEntry reported_entry(const TestEntry& entry, const CallOutcome& call) {
+    TestEntry reported = entry;
+    if (call.kind == CallOutcome::Kind::skipped)
+        reported.desc.ignore_message = kept_for_process(call.payload);
+    return reported;
 }
 
 // Capture on the calling thread for one scope; the previous capture comes back at its end.
@@ -60,47 +86,63 @@ CallOutcome call_test_function(const TestEntry& entry, Bencher& bencher) {
         TestResult result = call_entry(entry, bencher);
         if (result) return CallOutcome::panicked_with_text(std::move(*result));
         return CallOutcome::returned();
-    } catch (const PanicUnwind& unwind) {
-        return CallOutcome::panicked_with_text(unwind.message());
-    } catch (const std::exception& error) {
-        std::string type_name = current_exception_type_name();
-        report_foreign_exception(type_name, error.what(), declaration_of(entry.desc));
-        return CallOutcome::panicked_with_other(std::move(type_name));
+    } catch (const SkipUnwind& skipped) {
+        return CallOutcome::skipped(skipped.reason());
     } catch (...) {
-        std::string type_name = current_exception_type_name();
-        report_foreign_exception(type_name, std::nullopt, declaration_of(entry.desc));
-        return CallOutcome::panicked_with_other(std::move(type_name));
+        CallOutcome outcome = current_exception_outcome();
+        if (!outcome.type_name.empty()) {
+            const bool has_text = outcome.kind == CallOutcome::Kind::panicked_with_text;
+            report_foreign_exception(
+                outcome.type_name,
+                has_text ? std::optional<std::string_view>(outcome.payload) : std::nullopt,
+                declaration_of(entry.desc));
+        }
+        return outcome;
     }
 }
 
 CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSettings& settings) {
     auto buffer = std::make_shared<OutputBuffer>();
+    auto context = std::make_shared<TestContext>(std::string(entry.desc.name));
     Bencher bencher(Bencher::Mode::run_once);
     CallOutcome call;
     std::optional<std::chrono::nanoseconds> exec_time;
     {
         CaptureScope capture(settings.capture, buffer);
+        ContextScope in_test(context);
+        RunningTest running(entry.desc.name);
         const platform::Instant start = platform::monotonic_now();
         call = call_test_function(entry, bencher);
         if (settings.time_options) exec_time = platform::monotonic_now() - start;
     }
-    TestOutcome outcome = settle_outcome(entry.desc, call, exec_time, settings.time_options);
-    return {id, entry, std::move(outcome), exec_time, copy_capture(*buffer)};
+    context->remove_temp_dir();
+    TestOutcome outcome =
+        outcome_after_checks(settle_outcome(entry.desc, call, exec_time, settings.time_options),
+                             context->failed_checks());
+    return {id, reported_entry(entry, call), std::move(outcome), exec_time, copy_capture(*buffer)};
 }
 
 CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& settings) {
     if (bench.entry.desc.ignore) return ignored_test(bench);
     auto buffer = std::make_shared<OutputBuffer>();
+    auto context = std::make_shared<TestContext>(std::string(bench.entry.desc.name));
     Bencher bencher(Bencher::Mode::measure);
     CallOutcome call;
     {
         CaptureScope capture(settings.capture, buffer);
+        ContextScope in_test(context);
+        RunningTest running(bench.entry.desc.name);
         call = call_test_function(bench.entry, bencher);
     }
+    context->remove_temp_dir();
     TestOutcome outcome{TestOutcome::Kind::failed, {}, {}};
-    if (!call.panicked())
+    if (call.kind == CallOutcome::Kind::skipped)
+        outcome = {TestOutcome::Kind::ignored, {}, {}, true};
+    else if (!call.panicked())
         outcome = {TestOutcome::Kind::bench, {}, summarize_bench(bencher.samples(), bencher.bytes)};
-    return {bench.id, bench.entry, std::move(outcome), std::nullopt, copy_capture(*buffer)};
+    outcome = outcome_after_checks(std::move(outcome), context->failed_checks());
+    return {bench.id, reported_entry(bench.entry, call), std::move(outcome), std::nullopt,
+            copy_capture(*buffer)};
 }
 
 std::optional<std::size_t> parse_stack_size(std::string_view text) {
@@ -125,8 +167,14 @@ std::optional<platform::JoinHandle> start_test(const QueuedTest& test, bool forc
         results->send(ignored_test(test));
         return std::nullopt;
     }
-    auto body = [test, settings, results] {
-        results->send(run_test(test.id, test.entry, settings));
+    // Counted from here, so that a test abandoned before its thread got going counts too.
+    auto counted = std::make_shared<RunningThread>();
+    auto body = [test, settings, results, counted] {
+        RunningThread running = std::move(*counted);
+        CompletedTest done = run_test(test.id, test.entry, settings);
+        // Before the send: once the runner holds every result, no test thread counts.
+        running.finish();
+        results->send(std::move(done));
     };
     auto handle = platform::spawn_thread(
         {.name = std::string(test.entry.desc.name), .stack_size = test_stack_size()}, body);

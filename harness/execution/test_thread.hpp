@@ -37,8 +37,9 @@ struct TestSettings {
 };
 
 // Calls the entry's function on the calling thread, catching what unwinds out of it. A
-// returned failure text counts as a panic with that text. A thrown object that is not a panic
-// gets its panic report here, located at the test's declaration.
+// returned failure text counts as a panic with that text, and so does a std::exception's
+// what(). A thrown object that is not a panic gets its panic report here, located at the
+// test's declaration.
 CallOutcome call_test_function(const TestEntry& entry, Bencher& bencher);
 
 // Runs the test on the calling thread: capture on, call, capture off, settle, copy the output.

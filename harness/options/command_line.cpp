@@ -1,14 +1,13 @@
-// The checks that turn the read arguments into RunOptions, in their fixed order: the first
-// failing check decides the message and nothing after it is examined.
+// The steps that fill RunOptions from the read arguments, in their fixed order: the first
+// step that stops reading decides the message and nothing after it is examined.
 
 #include "options/command_line.hpp"
 
 #include <limits>
 
-#include "harness/panic.hpp"
+#include "core/setting_names.hpp"
 #include "options/argument_reader.hpp"
 #include "options/number_text.hpp"
-#include "options/setting_names.hpp"
 #include "options/time_settings.hpp"
 #include "options/usage_text.hpp"
 #include "platform/utf8_path.hpp"
@@ -16,20 +15,37 @@
 namespace harness {
 namespace {
 
-// A check's outcome: nothing, or the message that ends reading.
-using Check = std::optional<std::string>;
+// Why a step ends reading: a wrong command line, or a setting whose value is fatal.
+struct Stop {
+    bool fatal = false;
+    std::string message;
+};
+
+Stop error(std::string message) {
+    return {false, std::move(message)};
+}
+
+// A step's outcome: nothing, or what ends reading.
+using Check = std::optional<Stop>;
 
 class OptionChecks {
   public:
-    OptionChecks(const ReadArguments& read, const EnvLookup& env) : read_(read), env_(env) {}
+    OptionChecks(const ReadArguments& read, const EnvLookup& env, ReportStyles styles)
+        : read_(read), env_(env), styles_(styles) {}
 
     CommandLineOutcome run() {
         for (Check (OptionChecks::*step)() :
-             {&OptionChecks::unstable_gate, &OptionChecks::unstable_flags,
-              &OptionChecks::time_reporting, &OptionChecks::shuffle, &OptionChecks::shuffle_seed,
-              &OptionChecks::selection, &OptionChecks::ignored_mode, &OptionChecks::capture,
-              &OptionChecks::test_threads, &OptionChecks::color, &OptionChecks::format}) {
-            if (Check failed = (this->*step)()) return CommandLineError{std::move(*failed)};
+             {&OptionChecks::fill_unstable_permission, &OptionChecks::fill_unstable_run_flags,
+              &OptionChecks::fill_time_options, &OptionChecks::fill_shuffle,
+              &OptionChecks::fill_shuffle_seed, &OptionChecks::fill_selection,
+              &OptionChecks::fill_logfile, &OptionChecks::fill_ignored_mode,
+              &OptionChecks::fill_filters, &OptionChecks::fill_no_capture,
+              &OptionChecks::fill_test_threads, &OptionChecks::fill_color,
+              &OptionChecks::fill_format}) {
+            if (Check stopped = (this->*step)()) {
+                if (stopped->fatal) return FatalSetting{std::move(stopped->message)};
+                return CommandLineError{std::move(stopped->message)};
+            }
         }
         options_.show_output = read_.present(Opt::show_output);
         ParsedCommandLine parsed{std::move(options_), {}};
@@ -41,7 +57,7 @@ class OptionChecks {
   private:
     Check refuse_if_unstable(Opt which) const {
         if (read_.present(which) && !allow_unstable_)
-            return std::string(option_entry(which).unstable_refusal);
+            return error(std::string(option_entry(which).unstable_refusal));
         return std::nullopt;
     }
 
@@ -51,17 +67,17 @@ class OptionChecks {
         return value && *value != "0";
     }
 
-    Check unstable_gate() {
+    Check fill_unstable_permission() {
         if (!read_.present(Opt::z)) return std::nullopt;
         if (!env_(kBootstrapVariable))
-            return std::string("the option `Z` is only accepted on the nightly compiler");
-        if (read_.value(Opt::z) != "unstable-options")
-            return std::string("Unrecognized option to `Z`");
+            return error("the option `Z` is only accepted on the nightly compiler");
+        if (read_.value(Opt::z) != "unstable-options") return error("Unrecognized option to `Z`");
         allow_unstable_ = true;
         return std::nullopt;
     }
 
-    Check unstable_flags() {
+    // In-process running, should-panic exclusion and fail-fast.
+    Check fill_unstable_run_flags() {
         options_.force_run_in_process = read_.present(Opt::force_run_in_process);
         options_.exclude_should_panic = read_.present(Opt::exclude_should_panic);
         options_.fail_fast = read_.present(Opt::fail_fast);
@@ -70,85 +86,95 @@ class OptionChecks {
         return std::nullopt;
     }
 
-    Check time_reporting() {
+    Check fill_time_options() {
         for (Opt which : {Opt::report_time, Opt::ensure_time})
             if (Check refused = refuse_if_unstable(which)) return refused;
         const bool ensure = read_.present(Opt::ensure_time);
-        if (ensure || read_.present(Opt::report_time))
-            options_.time_options = read_time_options(env_, ensure);
+        if (!ensure && !read_.present(Opt::report_time)) return std::nullopt;
+        auto time_options = read_time_options(env_, ensure);
+        if (!time_options) return Stop{true, std::move(time_options.error())};
+        options_.time_options = std::move(*time_options);
         return std::nullopt;
     }
 
-    Check shuffle() {
+    Check fill_shuffle() {
         if (Check refused = refuse_if_unstable(Opt::shuffle)) return refused;
         options_.shuffle =
             read_.present(Opt::shuffle) || (allow_unstable_ && variable_says_yes(kShuffleVariable));
         return std::nullopt;
     }
 
-    Check shuffle_seed() {
+    Check fill_shuffle_seed() {
         constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
         if (Check refused = refuse_if_unstable(Opt::shuffle_seed)) return refused;
         if (read_.present(Opt::shuffle_seed)) {
             auto seed = read_unsigned(read_.value(Opt::shuffle_seed), kMax);
             if (!seed)
-                return "argument for --shuffle-seed must be a number (error: " +
-                       std::string(seed.error()) + ")";
+                return error("argument for --shuffle-seed must be a number (error: " +
+                             std::string(seed.error()) + ")");
             options_.shuffle_seed = *seed;
         } else if (allow_unstable_) {
             if (const std::optional<std::string> text = env_(kShuffleSeedVariable)) {
                 auto seed = read_unsigned(*text, kMax);
                 if (!seed)
-                    panic(std::string(kShuffleSeedVariable) + " is `" + *text +
-                          "`, should be a number.");
+                    return Stop{true, std::string(kShuffleSeedVariable) + " is `" + *text +
+                                          "`, should be a number."};
                 options_.shuffle_seed = *seed;
             }
         }
         return std::nullopt;
     }
 
-    Check selection() {
+    // Exact matching, listing, skips, and whether tests and benchmarks run.
+    Check fill_selection() {
         options_.exact = read_.present(Opt::exact);
         options_.list = read_.present(Opt::list);
         options_.skip = read_.values(Opt::skip);
         options_.run_benchmarks = read_.present(Opt::bench);
         options_.run_tests = !read_.present(Opt::bench) || read_.present(Opt::test);
+        return std::nullopt;
+    }
+
+    Check fill_logfile() {
         if (read_.present(Opt::logfile))
             options_.logfile = platform::path_from_utf8(read_.value(Opt::logfile));
         return std::nullopt;
     }
 
-    Check ignored_mode() {
+    Check fill_ignored_mode() {
         const bool include = read_.present(Opt::include_ignored);
         const bool only = read_.present(Opt::ignored);
         if (include && only)
-            return std::string(
-                "the options --include-ignored and --ignored are mutually exclusive");
+            return error("the options --include-ignored and --ignored are mutually exclusive");
         if (include) options_.ignored_mode = IgnoredMode::include_ignored;
         if (only) options_.ignored_mode = IgnoredMode::only_ignored;
+        return std::nullopt;
+    }
+
+    Check fill_filters() {
         options_.filters = read_.free;
         return std::nullopt;
     }
 
-    Check capture() {
+    Check fill_no_capture() {
         options_.no_capture = read_.present(Opt::no_capture) || read_.present(Opt::nocapture) ||
                               variable_says_yes(kNoCaptureVariable);
         return std::nullopt;
     }
 
-    Check test_threads() {
+    Check fill_test_threads() {
         if (!read_.present(Opt::test_threads)) return std::nullopt;
         auto count =
             read_unsigned(read_.value(Opt::test_threads), std::numeric_limits<std::size_t>::max());
         if (!count)
-            return "argument for --test-threads must be a number > 0 (error: " +
-                   std::string(count.error()) + ")";
-        if (*count == 0) return std::string("argument for --test-threads must not be 0");
+            return error("argument for --test-threads must be a number > 0 (error: " +
+                         std::string(count.error()) + ")");
+        if (*count == 0) return error("argument for --test-threads must not be 0");
         options_.test_threads = static_cast<std::size_t>(*count);
         return std::nullopt;
     }
 
-    Check color() {
+    Check fill_color() {
         if (!read_.present(Opt::color)) return std::nullopt;
         const std::string& value = read_.value(Opt::color);
         if (value == "auto") {
@@ -158,58 +184,56 @@ class OptionChecks {
         } else if (value == "never") {
             options_.color = ColorChoice::never;
         } else {
-            return "argument for --color must be auto, always, or never (was " + value + ")";
+            return error("argument for --color must be auto, always, or never (was " + value + ")");
         }
         return std::nullopt;
     }
 
-    Check format() {
+    Check fill_format() {
         if (!read_.present(Opt::format)) {
-            options_.format =
-                read_.present(Opt::quiet) ? OutputFormat::terse : OutputFormat::pretty;
+            options_.format = read_.present(Opt::quiet) ? "terse" : styles_.front().name;
             return std::nullopt;
         }
         const std::string& value = read_.value(Opt::format);
-        if (value == "pretty") {
-            options_.format = OutputFormat::pretty;
-        } else if (value == "terse") {
-            options_.format = OutputFormat::terse;
-        } else if (value == "json" || value == "junit") {
-            if (!allow_unstable_)
-                return "The \"" + value +
-                       "\" format is only accepted on the nightly compiler with -Z "
-                       "unstable-options";
-            options_.format = value == "json" ? OutputFormat::json : OutputFormat::junit;
-        } else {
-            return "argument for --format must be pretty, terse, json or junit (was " + value + ")";
-        }
+        const ReportStyle* style = find_style(styles_, value);
+        if (style == nullptr)
+            return error("argument for --format must be " + style_choices(styles_) + " (was " +
+                         value + ")");
+        if (style->unstable && !allow_unstable_)
+            return error("The \"" + value +
+                         "\" format is only accepted on the nightly compiler with -Z "
+                         "unstable-options");
+        options_.format = style->name;
         return std::nullopt;
     }
 
     const ReadArguments& read_;
     const EnvLookup& env_;
+    ReportStyles styles_;
     bool allow_unstable_ = false;
     RunOptions options_;
 };
 
 }  // namespace
 
-CommandLineOutcome read_command_line(std::span<const std::string> args, const EnvLookup& env) {
+CommandLineOutcome read_command_line(std::span<const std::string> args, const EnvLookup& env,
+                                     ReportStyles styles) {
     const std::span<const std::string> after_program = args.empty() ? args : args.subspan(1);
     auto read = read_arguments(after_program);
     if (!read) return CommandLineError{read.error()};
-    if (read->present(Opt::help)) return HelpRequested{usage_text(args)};
-    return OptionChecks(*read, env).run();
+    if (read->present(Opt::help)) return HelpRequested{usage_text(args, styles)};
+    return OptionChecks(*read, env, styles).run();
 }
 
-std::size_t effective_thread_count(const RunOptions& options, const EnvLookup& env,
-                                   std::size_t logical_processors) {
+Result<std::size_t, std::string> effective_thread_count(const RunOptions& options,
+                                                        const EnvLookup& env,
+                                                        std::size_t logical_processors) {
     if (options.test_threads) return *options.test_threads;
     if (const std::optional<std::string> text = env(kTestThreadsVariable)) {
         auto count = read_unsigned(*text, std::numeric_limits<std::size_t>::max());
         if (!count || *count == 0)
-            panic(std::string(kTestThreadsVariable) + " is `" + *text +
-                  "`, should be a positive integer.");
+            return Failure{std::string(kTestThreadsVariable) + " is `" + *text +
+                           "`, should be a positive integer."};
         return static_cast<std::size_t>(*count);
     }
     return logical_processors == 0 ? 1 : logical_processors;

@@ -4,7 +4,8 @@
 // A pure function of the argument list and an environment lookup: nothing is printed here.
 // The harness entry writes the usage text, the error line or the warnings it returns.
 //
-//   auto outcome = harness::read_command_line(platform::argument_vector(), platform::env_var);
+//   auto outcome =
+//       harness::read_command_line(platform::argument_vector(), platform::env_var, styles);
 //   if (auto* parsed = std::get_if<harness::ParsedCommandLine>(&outcome)) run(parsed->options);
 
 #include <cstddef>
@@ -16,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "harness/result.hpp"
+#include "options/report_styles.hpp"
 #include "options/run_options.hpp"
 
 namespace harness {
@@ -33,16 +36,24 @@ struct HelpRequested {
 struct CommandLineError {
     std::string message;  // written as "error: <message>\n" to standard error; exit 101
 };
-using CommandLineOutcome = std::variant<ParsedCommandLine, HelpRequested, CommandLineError>;
+// A shuffle-seed or time-threshold variable that is not a number: the harness entry panics
+// with the message on the main thread.
+struct FatalSetting {
+    std::string message;
+};
+using CommandLineOutcome =
+    std::variant<ParsedCommandLine, HelpRequested, CommandLineError, FatalSetting>;
 
-// `args` is the whole argument vector, the program's path first (it may be empty).
-// A shuffle-seed or time-threshold variable that is not a number is fatal: it panics.
-CommandLineOutcome read_command_line(std::span<const std::string> args, const EnvLookup& env);
+// `args` is the whole argument vector, the program's path first (it may be empty). `styles`
+// are the report styles --format chooses from (at least one); the first is the default.
+CommandLineOutcome read_command_line(std::span<const std::string> args, const EnvLookup& env,
+                                     ReportStyles styles);
 
-// The number of tests run at once. Reads the thread-count variable each time; a bad value
-// panics with its fatal message.
-std::size_t effective_thread_count(const RunOptions& options, const EnvLookup& env,
-                                   std::size_t logical_processors);
+// The number of tests run at once. Reads the thread-count variable each time; the error of a
+// bad value is the fatal message the entry panics with.
+Result<std::size_t, std::string> effective_thread_count(const RunOptions& options,
+                                                        const EnvLookup& env,
+                                                        std::size_t logical_processors);
 
 bool colour_wanted(const RunOptions& options, bool stdout_is_terminal);
 

@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "options/fake_environment.hpp"
-#include "options/panic_message.hpp"
+#include "options/fake_environment_for_tests.hpp"
+#include "options/report_styles_for_tests.hpp"
 #include "options/usage_text.hpp"
 
 namespace harness {
 namespace {
 
-using testing::FakeEnvironment;
-using testing::panic_message;
+using test_support::FakeEnvironment;
 using Args = std::vector<std::string>;
 using Vars = std::map<std::string, std::string, std::less<>>;
 
@@ -32,7 +31,7 @@ Args with_program(Args args) {
 }
 
 CommandLineOutcome read(const Args& args, const FakeEnvironment& env) {
-    return read_command_line(with_program(args), env.lookup());
+    return read_command_line(with_program(args), env.lookup(), test_support::kStyles);
 }
 
 Args unstable(Args more) {
@@ -76,9 +75,7 @@ std::string non_defaults(const RunOptions& o) {
     if (o.test_threads) out << " test_threads=" << *o.test_threads;
     if (o.color == ColorChoice::always) out << " color=always";
     if (o.color == ColorChoice::never) out << " color=never";
-    if (o.format == OutputFormat::terse) out << " format=terse";
-    if (o.format == OutputFormat::json) out << " format=json";
-    if (o.format == OutputFormat::junit) out << " format=junit";
+    if (o.format != "pretty") out << " format=" << o.format;
     if (o.show_output) out << " show_output";
     if (o.panic_abort) out << " panic_abort";
     const std::string text = out.str();
@@ -88,7 +85,8 @@ std::string non_defaults(const RunOptions& o) {
 TEST(CommandLine, NoArgumentsGiveTheDefaults) {
     const FakeEnvironment env;
     for (const Args& args : {Args{"./tests"}, Args{}}) {
-        const CommandLineOutcome outcome = read_command_line(args, env.lookup());
+        const CommandLineOutcome outcome =
+            read_command_line(args, env.lookup(), test_support::kStyles);
         ASSERT_TRUE(std::holds_alternative<ParsedCommandLine>(outcome));
         const auto& parsed = std::get<ParsedCommandLine>(outcome);
         const RunOptions& o = parsed.options;
@@ -99,7 +97,7 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
         EXPECT_FALSE(o.test_threads.has_value());
         EXPECT_TRUE(o.run_tests);
         EXPECT_EQ(o.color, ColorChoice::auto_);
-        EXPECT_EQ(o.format, OutputFormat::pretty);
+        EXPECT_EQ(o.format, "pretty");
         EXPECT_EQ(o.ignored_mode, IgnoredMode::exclude_ignored);
         EXPECT_TRUE(parsed.warnings.empty());
     }
@@ -201,7 +199,7 @@ TEST(CommandLine, LogfileBringsTheDeprecationWarningWithoutLineEnd) {
 
 TEST(CommandLine, EveryHelpFormGivesTheSameUsageText) {
     const FakeEnvironment env;
-    const std::string expected = usage_text(with_program({}));
+    const std::string expected = usage_text(with_program({}), test_support::kStyles);
     for (const Args& args :
          {Args{"--help"}, Args{"-h"}, Args{"-hq"}, Args{"-qh"}, Args{"-h", "--exact", "foo"},
           Args{"--help", "--format", "xml"}, Args{"--list", "--shuffle", "--test-threads=0", "-h"},
@@ -217,7 +215,7 @@ TEST(CommandLine, EveryHelpFormGivesTheSameUsageText) {
 TEST(CommandLine, HelpNamesTheProgramAsGiven) {
     const FakeEnvironment env;
     const Args args{"..\\bin\\race.exe", "-h"};
-    const CommandLineOutcome outcome = read_command_line(args, env.lookup());
+    const CommandLineOutcome outcome = read_command_line(args, env.lookup(), test_support::kStyles);
     ASSERT_TRUE(std::holds_alternative<HelpRequested>(outcome));
     EXPECT_TRUE(std::get<HelpRequested>(outcome).usage_text.starts_with(
         "Usage: ..\\bin\\race.exe [OPTIONS] [FILTERS...]\n\nOptions:\n"));
@@ -383,7 +381,7 @@ TEST(CommandLine, FailedChecksGiveTheExactMessage) {
                    "argument for --color must be auto, always, or never (was bad)"}});
 }
 
-TEST(CommandLine, FatalEnvironmentValuesPanic) {
+TEST(CommandLine, FatalEnvironmentValuesStopReadingWithTheirMessage) {
     struct Case {
         Args args;
         Vars vars;
@@ -404,7 +402,10 @@ TEST(CommandLine, FatalEnvironmentValuesPanic) {
     };
     for (const Case& c : cases) {
         const FakeEnvironment env(c.vars);
-        EXPECT_EQ(panic_message([&] { (void)read(c.args, env); }), c.message);
+        const CommandLineOutcome outcome = read(c.args, env);
+        const auto* fatal = std::get_if<FatalSetting>(&outcome);
+        ASSERT_NE(fatal, nullptr) << c.message;
+        EXPECT_EQ(fatal->message, c.message);
     }
 }
 
@@ -448,16 +449,19 @@ TEST(EffectiveThreadCount, PrefersTheOptionThenTheVariableThenTheProcessors) {
         RunOptions options;
         options.test_threads = c.option;
         const FakeEnvironment env(c.vars);
-        EXPECT_EQ(effective_thread_count(options, env.lookup(), c.processors), c.expected);
+        EXPECT_EQ(effective_thread_count(options, env.lookup(), c.processors).value(), c.expected);
     }
 }
 
-TEST(EffectiveThreadCount, ABadVariablePanicsEveryTimeItIsRead) {
+TEST(EffectiveThreadCount, ABadVariableIsFatalEveryTimeItIsRead) {
     for (const std::string value : {"0", "", "-1", "+", "two", "99999999999999999999"}) {
         const FakeEnvironment env({{"HARNESS_TEST_THREADS", value}});
-        for (int attempt = 0; attempt < 2; ++attempt)
-            EXPECT_EQ(panic_message([&] { (void)effective_thread_count({}, env.lookup(), 4); }),
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto count = effective_thread_count({}, env.lookup(), 4);
+            ASSERT_FALSE(count.ok()) << value;
+            EXPECT_EQ(count.error(),
                       "HARNESS_TEST_THREADS is `" + value + "`, should be a positive integer.");
+        }
     }
 }
 

@@ -18,13 +18,6 @@ constexpr std::string_view kColorDescription =
     "            always = always colorize output;\n"
     "            never  = never colorize output;\n";
 
-constexpr std::string_view kFormatDescription =
-    "Configure formatting of output:\n"
-    "            pretty = Print verbose output;\n"
-    "            terse  = Display one character per test;\n"
-    "            json   = Output a json document;\n"
-    "            junit  = Output a JUnit document\n";
-
 constexpr std::string_view kUnstableDescription =
     "Enable nightly-only flags:\n"
     "            unstable-options = Allow use of experimental features";
@@ -86,7 +79,8 @@ const std::array<OptionEntry, kReadOptionCount> kReadOptions{{
      "Display one character per test instead of one line. Alias to --format=terse", ""},
     {'\0', "exact", flag, "", "Exactly match filters rather than by substring", ""},
     {'\0', "color", value, "auto|always|never", kColorDescription, ""},
-    {'\0', "format", value, "pretty|terse|json|junit", kFormatDescription, ""},
+    // Its hint and description come from the report styles (options/report_styles.hpp).
+    {'\0', "format", value, "", "", ""},
     {'\0', "show-output", flag, "", "Show captured stdout of successful tests", ""},
     {'Z', "", value, "unstable-options", kUnstableDescription, ""},
     {'\0', "report-time", flag, "", kReportTimeDescription,

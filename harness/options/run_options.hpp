@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "options/time_options.hpp"
@@ -14,7 +15,6 @@ namespace harness {
 
 enum class IgnoredMode { exclude_ignored, include_ignored, only_ignored };
 enum class ColorChoice { auto_, always, never };
-enum class OutputFormat { pretty, terse, json, junit };
 
 struct RunOptions {
     bool force_run_in_process = false;
@@ -34,7 +34,8 @@ struct RunOptions {
     bool no_capture = false;
     std::optional<std::size_t> test_threads;  // never 0
     ColorChoice color = ColorChoice::auto_;
-    OutputFormat format = OutputFormat::pretty;
+    // The name of the report style (options/report_styles.hpp); empty: the first style.
+    std::string_view format;
     bool show_output = false;
     bool panic_abort = false;
 };

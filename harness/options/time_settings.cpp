@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
-#include "harness/panic.hpp"
+#include "core/setting_names.hpp"
 #include "options/number_text.hpp"
-#include "options/setting_names.hpp"
 
 namespace harness {
 namespace {
@@ -24,12 +24,14 @@ Result<std::chrono::milliseconds, std::string> read_millis(std::string_view vari
     return std::chrono::milliseconds(static_cast<Rep>(std::min(*number, kMaxRep)));
 }
 
-void read_kind(const EnvLookup& env, std::string_view variable, TimeThresholds& thresholds) {
+Result<void, std::string> read_kind(const EnvLookup& env, std::string_view variable,
+                                    TimeThresholds& thresholds) {
     const std::optional<std::string> value = env(variable);
-    if (!value) return;
+    if (!value) return {};
     auto parsed = parse_time_thresholds(variable, *value);
-    if (!parsed) panic(parsed.error());
+    if (!parsed) return Failure{parsed.error()};
     thresholds = *parsed;
+    return {};
 }
 
 }  // namespace
@@ -51,11 +53,13 @@ Result<TimeThresholds, std::string> parse_time_thresholds(std::string_view varia
     return TimeThresholds{*warn, *critical};
 }
 
-TimeOptions read_time_options(const EnvLookup& env, bool excess_is_error) {
+Result<TimeOptions, std::string> read_time_options(const EnvLookup& env, bool excess_is_error) {
     TimeOptions options;
-    read_kind(env, kUnitTimeVariable, options.unit);
-    read_kind(env, kIntegrationTimeVariable, options.integration);
-    read_kind(env, kDoctestTimeVariable, options.doctest);
+    for (auto [variable, thresholds] : {std::pair{kUnitTimeVariable, &options.unit},
+                                        std::pair{kIntegrationTimeVariable, &options.integration},
+                                        std::pair{kDoctestTimeVariable, &options.doctest}}) {
+        if (auto read = read_kind(env, variable, *thresholds); !read) return Failure{read.error()};
+    }
     options.excess_is_error = excess_is_error;
     return options;
 }

@@ -18,8 +18,8 @@ namespace harness {
 Result<TimeThresholds, std::string> parse_time_thresholds(std::string_view variable,
                                                           std::string_view value);
 
-// Reads the unit, integration and doctest variables in that order; panics on the first
-// malformed one.
-TimeOptions read_time_options(const EnvLookup& env, bool excess_is_error);
+// Reads the unit, integration and doctest variables in that order; the error is the fatal
+// message of the first malformed one.
+Result<TimeOptions, std::string> read_time_options(const EnvLookup& env, bool excess_is_error);
 
 }  // namespace harness

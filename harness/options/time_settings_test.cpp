@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "options/fake_environment.hpp"
-#include "options/panic_message.hpp"
+#include "options/fake_environment_for_tests.hpp"
 
 namespace harness {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeEnvironment;
-using testing::panic_message;
+using test_support::FakeEnvironment;
 
 constexpr std::string_view kVariable = "HARNESS_TEST_TIME_INTEGRATION";
 
@@ -74,7 +72,7 @@ TEST(TimeThresholds, TheLargestNumberIsAcceptedAndNeverReached) {
 
 TEST(TimeOptionsFromEnvironment, UnsetVariablesKeepTheDefaults) {
     const FakeEnvironment env;
-    const TimeOptions options = read_time_options(env.lookup(), false);
+    const TimeOptions options = read_time_options(env.lookup(), false).value();
     EXPECT_EQ(options.unit.warn, 50ms);
     EXPECT_EQ(options.unit.critical, 100ms);
     EXPECT_EQ(options.integration.warn, 500ms);
@@ -91,7 +89,7 @@ TEST(TimeOptionsFromEnvironment, EachKindReadsItsOwnVariable) {
     const FakeEnvironment env({{"HARNESS_TEST_TIME_UNIT", "1,2"},
                                {"HARNESS_TEST_TIME_INTEGRATION", "3,4"},
                                {"HARNESS_TEST_TIME_DOCTEST", "5,6"}});
-    const TimeOptions options = read_time_options(env.lookup(), true);
+    const TimeOptions options = read_time_options(env.lookup(), true).value();
     EXPECT_EQ(options.unit.warn, 1ms);
     EXPECT_EQ(options.unit.critical, 2ms);
     EXPECT_EQ(options.integration.warn, 3ms);
@@ -101,10 +99,10 @@ TEST(TimeOptionsFromEnvironment, EachKindReadsItsOwnVariable) {
     EXPECT_TRUE(options.excess_is_error);
 }
 
-TEST(TimeOptionsFromEnvironment, TheFirstMalformedKindPanicsWithItsName) {
+TEST(TimeOptionsFromEnvironment, TheFirstMalformedKindIsFatalWithItsName) {
     const FakeEnvironment env(
         {{"HARNESS_TEST_TIME_UNIT", "500,2s"}, {"HARNESS_TEST_TIME_INTEGRATION", "500"}});
-    EXPECT_EQ(panic_message([&] { (void)read_time_options(env.lookup(), false); }),
+    EXPECT_EQ(read_time_options(env.lookup(), false).error(),
               "Duration value in variable HARNESS_TEST_TIME_UNIT is expected to be a number, but "
               "got 2s");
 }

@@ -166,11 +166,17 @@ std::string test_attributes() {
 
 }  // namespace
 
-std::string usage_text(std::span<const std::string> args) {
+std::string usage_text(std::span<const std::string> args, ReportStyles styles) {
     const std::string_view program = args.empty() ? std::string_view("...") : args.front();
     std::string text = "Usage: " + std::string(program) + " [OPTIONS] [FILTERS...]\n";
     text += "\nOptions:\n";
-    for (const OptionEntry& entry : visible_options()) {
+    const std::string format_hint = style_hint(styles);
+    const std::string format_description = style_description(styles);
+    for (OptionEntry entry : visible_options()) {
+        if (entry.long_name == option_entry(Opt::format).long_name) {
+            entry.hint = format_hint;
+            entry.description = format_description;
+        }
         text += option_row(entry);
         text += '\n';
     }

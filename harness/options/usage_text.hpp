@@ -7,9 +7,11 @@
 #include <span>
 #include <string>
 
+#include "options/report_styles.hpp"
+
 namespace harness {
 
 // `args` is the whole argument vector; its first element names the program ("..." if none).
-std::string usage_text(std::span<const std::string> args);
+std::string usage_text(std::span<const std::string> args, ReportStyles styles);
 
 }  // namespace harness

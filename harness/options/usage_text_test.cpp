@@ -1,5 +1,7 @@
 #include "options/usage_text.hpp"
 
+#include "options/report_styles_for_tests.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -116,18 +118,18 @@ std::string expected_usage(std::string_view program) {
 
 TEST(UsageText, MatchesTheGoldenTextByteForByte) {
     const std::vector<std::string> args{"./bin/tests.exe", "--help"};
-    EXPECT_EQ(usage_text(args), expected_usage("./bin/tests.exe"));
+    EXPECT_EQ(usage_text(args, test_support::kStyles), expected_usage("./bin/tests.exe"));
 }
 
 TEST(UsageText, NamesTheProgramAsGivenOrWithDotsWithoutArguments) {
     const std::vector<std::string> relative{"..\\tests\\race.exe"};
-    EXPECT_EQ(usage_text(relative), expected_usage("..\\tests\\race.exe"));
-    EXPECT_EQ(usage_text({}), expected_usage("..."));
+    EXPECT_EQ(usage_text(relative, test_support::kStyles), expected_usage("..\\tests\\race.exe"));
+    EXPECT_EQ(usage_text({}, test_support::kStyles), expected_usage("..."));
 }
 
 // A row starts with four spaces and a dash, description lines with 24 spaces.
 TEST(UsageText, ListsTheTwentyThreeVisibleEntriesAndNoHiddenAlias) {
-    const std::string text = usage_text({});
+    const std::string text = usage_text({}, test_support::kStyles);
     const std::size_t begin = text.find("Options:\n") + 9;
     const std::size_t end = text.find("\n\n\n", begin);
     ASSERT_NE(end, std::string::npos);

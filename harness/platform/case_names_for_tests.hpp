@@ -2,7 +2,8 @@
 // Readable names for the rows of table tests: the row's `what`, with every character that a
 // test name cannot hold turned into an underscore.
 //
-//   INSTANTIATE_TEST_SUITE_P(Cases, MyTest, testing::Values(...), name_of_case<MyCase>);
+//   INSTANTIATE_TEST_SUITE_P(Cases, MyTest, testing::Values(...),
+//                            test_support::name_of_case<MyCase>);
 //
 // Only tests include this header.
 
@@ -11,7 +12,7 @@
 #include <cctype>
 #include <string>
 
-namespace harness {
+namespace harness::test_support {
 
 template <class Case>
 std::string name_of_case(const testing::TestParamInfo<Case>& info) {
@@ -21,4 +22,4 @@ std::string name_of_case(const testing::TestParamInfo<Case>& info) {
     return name;
 }
 
-}  // namespace harness
+}  // namespace harness::test_support

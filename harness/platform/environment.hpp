@@ -12,8 +12,13 @@
 
 namespace harness::platform {
 
-// The argument vector as the operating system gave it, the program's path first.
-std::vector<std::string> argument_vector();
+// The argument vector as the operating system gave it, the program's path first. Fails when
+// the system cannot tell (on Linux: /proc not mounted, or no descriptor left to read it).
+Result<std::vector<std::string>> argument_vector();
+// The arguments `main` received (or what a program left of them), as UTF-8 text. On Windows an
+// argument that main received unchanged is taken from the UTF-16 command line, exactly; one
+// the program made itself is read in the ANSI code page that main's arguments use.
+Result<std::vector<std::string>> argument_vector(int argc, const char* const* argv);
 // The variable's text; absent when unset or not valid UTF-8.
 std::optional<std::string> env_var(std::string_view name);
 std::uint32_t process_id();

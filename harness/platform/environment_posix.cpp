@@ -14,15 +14,20 @@ namespace harness::platform {
 
 namespace {
 
-std::string whole_file(const char* path) {
-    std::string content;
+Result<std::string> whole_file(const char* path) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return content;
+    if (fd < 0) return Error::last_os_error();
+    std::string content;
     char buffer[4096];
     while (true) {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
+        if (count < 0) {
+            Error error = Error::last_os_error();
+            ::close(fd);
+            return error;
+        }
+        if (count == 0) break;
         content.append(buffer, static_cast<std::size_t>(count));
     }
     ::close(fd);
@@ -31,16 +36,24 @@ std::string whole_file(const char* path) {
 
 }  // namespace
 
-std::vector<std::string> argument_vector() {
-    const std::string content = whole_file("/proc/self/cmdline");
+Result<std::vector<std::string>> argument_vector() {
+    Result<std::string> content = whole_file("/proc/self/cmdline");
+    if (!content) return content.error();
     std::vector<std::string> arguments;
     std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\0', start);
-        if (end == std::string::npos) end = content.size();
-        arguments.emplace_back(content, start, end - start);
+    while (start < content->size()) {
+        std::size_t end = content->find('\0', start);
+        if (end == std::string::npos) end = content->size();
+        arguments.emplace_back(*content, start, end - start);
         start = end + 1;
     }
+    return arguments;
+}
+
+Result<std::vector<std::string>> argument_vector(int argc, const char* const* argv) {
+    std::vector<std::string> arguments;
+    for (int i = 0; argv != nullptr && i < argc && argv[i] != nullptr; ++i)
+        arguments.emplace_back(argv[i]);
     return arguments;
 }
 

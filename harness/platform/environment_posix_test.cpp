@@ -1,6 +1,10 @@
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,13 +14,37 @@ namespace harness::platform {
 namespace {
 
 TEST(EnvironmentTest, ArgumentVectorStartsWithTheProgramAndKeepsEveryArgument) {
-    const std::vector<std::string> arguments = argument_vector();
+    const Result<std::vector<std::string>> read = argument_vector();
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    const std::vector<std::string>& arguments = *read;
     ASSERT_FALSE(arguments.empty());
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
     EXPECT_TRUE(std::string(self).ends_with("harness_platform_test")) << self;
     EXPECT_TRUE(arguments[0].ends_with("harness_platform_test")) << arguments[0];
     for (const std::string& argument : arguments) EXPECT_EQ(argument.find('\0'), std::string::npos);
+}
+
+// Without a descriptor to spare, the system's copy of the command line cannot be read: that is
+// an error, never an empty command line.
+TEST(EnvironmentTest, ArgumentVectorThatCannotBeReadIsAnError) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    const Result<std::vector<std::string>> read = argument_vector();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().os_code(), EMFILE) << read.error().message();
+}
+
+TEST(EnvironmentTest, ArgumentVectorOfMainIsTakenAsGiven) {
+    const char* const given[] = {"prog", "--exact", "caf\xc3\xa9", nullptr};
+    const Result<std::vector<std::string>> read = argument_vector(3, given);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(*read, (std::vector<std::string>{"prog", "--exact", "caf\xc3\xa9"}));
+    EXPECT_TRUE(argument_vector(0, nullptr)->empty());
 }
 
 struct VariableCase {

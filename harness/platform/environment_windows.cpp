@@ -72,15 +72,24 @@ Status write_all_to(DWORD which, std::string_view text) {
     return write_all_to_descriptor(reinterpret_cast<std::intptr_t>(handle), text);
 }
 
+std::string from_ansi(const char* text) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 1) return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
+    wide.resize(static_cast<std::size_t>(length - 1));
+    return to_utf8(wide).value_or(std::string(text));
+}
+
 }  // namespace
 
 // An argument that is not valid UTF-16 is converted lossily (U+FFFD), so that the vector keeps
 // its positions.
-std::vector<std::string> argument_vector() {
+Result<std::vector<std::string>> argument_vector() {
     std::vector<std::string> arguments;
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) return arguments;
+    if (wide == nullptr) return Error::last_os_error();
     for (int i = 0; i < count; ++i) {
         const std::wstring_view argument(wide[i]);
         std::optional<std::string> text = to_utf8(argument);
@@ -96,6 +105,23 @@ std::vector<std::string> argument_vector() {
         arguments.push_back(std::move(*text));
     }
     LocalFree(wide);
+    return arguments;
+}
+
+// main's arguments that the C runtime made are its own strings, in __argv; the C runtime and
+// CommandLineToArgvW split one command line the same way, so the same position holds the
+// exact text. Anything else is read in the ANSI code page, lossily where it has no UTF-8 form.
+Result<std::vector<std::string>> argument_vector(int argc, const char* const* argv) {
+    Result<std::vector<std::string>> exact = argument_vector();
+    if (!exact) return exact.error();
+    const bool same_split = __argv != nullptr && exact->size() == static_cast<std::size_t>(__argc);
+    std::vector<std::string> arguments;
+    for (int i = 0; argv != nullptr && i < argc && argv[i] != nullptr; ++i) {
+        std::optional<std::size_t> position;
+        for (int j = 0; same_split && j < __argc; ++j)
+            if (__argv[j] == argv[i]) position = static_cast<std::size_t>(j);
+        arguments.push_back(position ? (*exact)[*position] : from_ansi(argv[i]));
+    }
     return arguments;
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/utf8.hpp"
-#include "platform/utf8_reference_for_fuzz.hpp"
+#include "platform/utf8_reference_for_tests.hpp"
 
 namespace {
 
@@ -16,16 +16,16 @@ void require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-using harness::fuzz::valid_prefix_length;
+using harness::test_support::valid_prefix_length;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string decoded = harness::platform::lossy_utf8(input);
-    const bool valid = harness::fuzz::is_valid(input);
+    const bool valid = harness::test_support::is_valid(input);
     require(harness::platform::is_valid_utf8(input) == valid);
-    require(harness::fuzz::is_valid(decoded));
+    require(harness::test_support::is_valid(decoded));
     require(harness::platform::is_valid_utf8(decoded));
     if (valid) require(decoded == input);
     require(decoded.starts_with(input.substr(0, valid_prefix_length(input))));

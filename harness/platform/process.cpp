@@ -1,4 +1,5 @@
-// The portable part of the processes unit: what the pipe ends do whatever the system.
+// The portable part of the processes unit: what the pipe ends do and which commands can be
+// started, whatever the system.
 
 #include <utility>
 
@@ -20,6 +21,16 @@ PipeReader& PipeReader::operator=(PipeReader&& other) noexcept {
         handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
+}
+
+bool holds_a_nul_byte(const Command& command) {
+    auto has_nul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+    if (has_nul(command.program)) return true;
+    for (const std::string& argument : command.args)
+        if (has_nul(argument)) return true;
+    for (const auto& [name, value] : command.env)
+        if (has_nul(name) || has_nul(value)) return true;
+    return false;
 }
 
 }  // namespace harness::platform

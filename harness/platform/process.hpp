@@ -39,6 +39,11 @@ struct Command {
     Stdio stderr_mode = Stdio::inherit;
 };
 
+// A C string ends at its first NUL byte, so a program, argument or variable holding one would
+// reach the child cut short: the wrong program, argument or variable. spawn refuses such a
+// command.
+bool holds_a_nul_byte(const Command& command);
+
 // The writing end of a child's standard input. Closed when released.
 class PipeWriter {
   public:

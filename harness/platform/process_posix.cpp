@@ -148,18 +148,6 @@ Status reset_broken_pipe_signal(SpawnSetup& setup) {
     return {};
 }
 
-// A C string ends at its first NUL byte, so such a text would reach the child cut short: the
-// wrong program, argument or variable.
-bool holds_a_nul_byte(const Command& command) {
-    auto has_nul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
-    if (has_nul(command.program)) return true;
-    for (const std::string& argument : command.args)
-        if (has_nul(argument)) return true;
-    for (const auto& [name, value] : command.env)
-        if (has_nul(name) || has_nul(value)) return true;
-    return false;
-}
-
 // The inherited environment with the overrides applied in order; each override replaces a
 // variable of the same name.
 std::vector<std::string> child_environment(

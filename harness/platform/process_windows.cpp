@@ -115,16 +115,6 @@ Result<std::wstring> environment_block(
     return block;
 }
 
-bool holds_a_nul_byte(const Command& command) {
-    auto has_nul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
-    if (has_nul(command.program)) return true;
-    for (const std::string& argument : command.args)
-        if (has_nul(argument)) return true;
-    for (const auto& [name, value] : command.env)
-        if (has_nul(name) || has_nul(value)) return true;
-    return false;
-}
-
 // The parent's end of one stream and the inheritable handle the child gets for it.
 struct StreamPlan {
     OwnedHandle parent_end;

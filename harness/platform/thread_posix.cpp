@@ -1,57 +1,38 @@
 // Threads on POSIX: pthreads with a name and a stack size, and the calling thread's identity.
 
-#include <cxxabi.h>
 #include <pthread.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <climits>
 #include <limits>
 #include <utility>
 
-#include "platform/stack_overflow.hpp"
 #include "platform/thread.hpp"
+#include "platform/thread_root.hpp"
 
 namespace harness::platform {
 
 // Shared by the handle and the running thread, so it outlives whichever of them ends first.
 struct JoinHandle::State {
     pthread_t thread{};
-    std::optional<std::string> name;
-    std::function<void()> body;
-    std::atomic<bool> panicked{false};
+    ThreadStart start;
 };
 
 namespace {
 
-// Points into the State of the thread that runs it; the thread holds that State to its end.
-thread_local const std::string* spawned_thread_name = nullptr;
-
 // The OS takes at most 15 bytes plus the terminating zero.
 constexpr std::size_t kOsNameBytes = 15;
+
+void name_for_system(const std::string& name) {
+    const std::string os_name = name.substr(0, kOsNameBytes);
+    pthread_setname_np(pthread_self(), os_name.c_str());
+}
 
 void* run_thread(void* raw) {
     auto* owned = static_cast<std::shared_ptr<JoinHandle::State>*>(raw);
     std::shared_ptr<JoinHandle::State> state = std::move(*owned);
     delete owned;
-    // Moved out so that what the body holds is released when the thread ends, not when the
-    // last handle goes.
-    std::function<void()> body = std::move(state->body);
-    if (state->name) {
-        spawned_thread_name = &*state->name;
-        std::string os_name = state->name->substr(0, kOsNameBytes);
-        pthread_setname_np(pthread_self(), os_name.c_str());
-    }
-    prepare_thread_for_overflow_reports();
-    try {
-        body();
-    } catch (abi::__forced_unwind&) {
-        // Thread cancellation unwinds with this; it must go on to end the thread.
-        state->panicked = true;
-        throw;
-    } catch (...) {
-        state->panicked = true;
-    }
+    run_thread_root(state->start, name_for_system);
     return nullptr;
 }
 
@@ -108,7 +89,7 @@ bool JoinHandle::join() {
     std::shared_ptr<State> state = std::move(state_);
     if (!state) return false;
     pthread_join(state->thread, nullptr);
-    return state->panicked;
+    return state->start.panicked;
 }
 
 Result<JoinHandle> spawn_thread(ThreadOptions options, std::function<void()> body) {
@@ -121,8 +102,8 @@ Result<JoinHandle> spawn_thread(ThreadOptions options, std::function<void()> bod
             return Error::from_os_code(status);
     }
     auto state = std::make_shared<JoinHandle::State>();
-    state->name = std::move(options.name);
-    state->body = std::move(body);
+    state->start.name = std::move(options.name);
+    state->start.body = std::move(body);
     auto* for_thread = new std::shared_ptr<JoinHandle::State>(state);
     if (int status = pthread_create(&state->thread, attributes.get(), run_thread, for_thread);
         status != 0) {
@@ -137,7 +118,7 @@ bool is_resource_exhaustion(const Error& error) {
 }
 
 std::optional<std::string_view> current_thread_name() {
-    if (spawned_thread_name != nullptr) return std::string_view(*spawned_thread_name);
+    if (const std::string* name = spawned_thread_name()) return std::string_view(*name);
     if (current_thread_id() == static_cast<std::uint64_t>(getpid())) return "main";
     return std::nullopt;
 }

@@ -3,11 +3,10 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <utility>
 
-#include "platform/stack_overflow.hpp"
 #include "platform/thread.hpp"
+#include "platform/thread_root.hpp"
 #include "platform/wide_text.hpp"
 
 namespace harness::platform {
@@ -15,18 +14,13 @@ namespace harness::platform {
 // Shared by the handle and the running thread, so it outlives whichever of them ends first.
 struct JoinHandle::State {
     HANDLE thread = nullptr;
-    std::optional<std::string> name;
-    std::function<void()> body;
-    std::atomic<bool> panicked{false};
+    ThreadStart start;
 };
 
 namespace {
 
 // Static initialisation runs on the process's first thread.
 const DWORD kFirstThreadId = GetCurrentThreadId();
-
-// Points into the State of the thread that runs it; the thread holds that State to its end.
-thread_local const std::string* spawned_thread_name = nullptr;
 
 using SetThreadDescriptionFn = HRESULT(WINAPI*)(HANDLE, PCWSTR);
 
@@ -42,26 +36,18 @@ SetThreadDescriptionFn set_thread_description() {
     return function;
 }
 
+void name_for_system(const std::string& name) {
+    if (SetThreadDescriptionFn describe = set_thread_description()) {
+        if (std::optional<std::wstring> wide = to_wide(name))
+            describe(GetCurrentThread(), wide->c_str());
+    }
+}
+
 DWORD WINAPI run_thread(void* raw) {
     auto* owned = static_cast<std::shared_ptr<JoinHandle::State>*>(raw);
     std::shared_ptr<JoinHandle::State> state = std::move(*owned);
     delete owned;
-    // Moved out so that what the body holds is released when the thread ends, not when the
-    // last handle goes.
-    std::function<void()> body = std::move(state->body);
-    if (state->name) {
-        spawned_thread_name = &*state->name;
-        if (SetThreadDescriptionFn describe = set_thread_description()) {
-            if (std::optional<std::wstring> wide = to_wide(*state->name))
-                describe(GetCurrentThread(), wide->c_str());
-        }
-    }
-    prepare_thread_for_overflow_reports();
-    try {
-        body();
-    } catch (...) {
-        state->panicked = true;
-    }
+    run_thread_root(state->start, name_for_system);
     return 0;
 }
 
@@ -94,15 +80,15 @@ bool JoinHandle::join() {
     if (!state) return false;
     WaitForSingleObject(state->thread, INFINITE);
     close_thread_handle(*state);
-    return state->panicked;
+    return state->start.panicked;
 }
 
 Result<JoinHandle> spawn_thread(ThreadOptions options, std::function<void()> body) {
     SIZE_T stack_size = 0;
     if (options.stack_size) stack_size = static_cast<SIZE_T>(*options.stack_size);
     auto state = std::make_shared<JoinHandle::State>();
-    state->name = std::move(options.name);
-    state->body = std::move(body);
+    state->start.name = std::move(options.name);
+    state->start.body = std::move(body);
     auto* for_thread = new std::shared_ptr<JoinHandle::State>(state);
     // The size reserves the whole stack: committing it all up front would cost memory for
     // stacks that tests rarely fill.
@@ -123,7 +109,7 @@ bool is_resource_exhaustion(const Error& error) {
 }
 
 std::optional<std::string_view> current_thread_name() {
-    if (spawned_thread_name != nullptr) return std::string_view(*spawned_thread_name);
+    if (const std::string* name = spawned_thread_name()) return std::string_view(*name);
     if (GetCurrentThreadId() == kFirstThreadId) return "main";
     return std::nullopt;
 }

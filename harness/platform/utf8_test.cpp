@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         LossyCase{"lone continuation bytes", "\x80\xbf", kFffd + kFffd},
         LossyCase{"lead followed by a lead", "\xe2\xc3\xa9", kFffd + "\xc3\xa9"},
         LossyCase{"valid text around an invalid byte", "line\xfe\n", "line" + kFffd + "\n"}),
-    name_of_case<LossyCase>);
+    test_support::name_of_case<LossyCase>);
 
 struct TailCase {
     std::string bytes;

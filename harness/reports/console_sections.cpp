@@ -148,7 +148,7 @@ void write_result_section(ConsoleWriter& out, std::string_view title,
 
 void write_summary(ConsoleWriter& out, const RunTally& tally) {
     out.write("\ntest result: ");
-    if (tally.failed == 0) {
+    if (tally.run_passed()) {
         out.write_coloured("ok", Colour::green);
     } else {
         out.write_coloured("FAILED", Colour::red);

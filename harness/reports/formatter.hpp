@@ -1,10 +1,21 @@
 #pragma once
-// The interface of the four report styles, its operations in the order they fire.
+// The interface of the report styles, its operations in the order they fire.
 //
 // A run calls run_start, then test_start and result per test (timeout_notice may come between
 // them), then run_finish. A listing calls discovery_start, test_discovered per test and
 // discovery_finish. Only the report driver and the listing call a formatter, on the main
 // thread, so formatters need no locks. Every operation returns the status of its writes.
+//
+// Every operation does nothing unless a style overrides it, so a style writes only the events
+// it shows:
+//
+//   class CountingFormatter final : public ReportFormatter {
+//     public:
+//       explicit CountingFormatter(const FormatterConfig& config) : out_(config.output) {}
+//       Status result(const CompletedTest&) override { return out_.write("."); }
+//     private:
+//       Output& out_;
+//   };
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +24,8 @@
 
 #include "core/outcome.hpp"
 #include "harness/result.hpp"
+#include "options/time_options.hpp"
+#include "reports/output.hpp"
 #include "reports/run_tally.hpp"
 
 namespace harness {
@@ -23,20 +36,41 @@ struct ListingCounts {
     std::size_t ignored = 0;
 };
 
+// What a style is made with, the same for every style; each reads what it needs.
+//
+//   PrettyFormatter formatter({.output = out, .use_colour = true, .name_width = 12});
+struct FormatterConfig {
+    Output& output;  // must outlive the formatter
+    bool use_colour = false;
+    // Starts and results of different tests interleave (more than one test thread).
+    bool parallel = false;
+    // The width test names are padded to: name_width() over the whole registered list.
+    std::size_t name_width = 0;
+    // Results carry a time suffix, coloured by these thresholds.
+    std::optional<TimeOptions> time_options = std::nullopt;
+    // The captured output of passed tests is shown too.
+    bool show_output = false;
+};
+
 class ReportFormatter {
   public:
     virtual ~ReportFormatter() = default;
-    virtual Status discovery_start() = 0;
-    virtual Status test_discovered(const TestDescriptor& desc, std::string_view kind_word) = 0;
-    virtual Status discovery_finish(const ListingCounts& counts) = 0;
-    virtual Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) = 0;
-    virtual Status test_start(const TestEntry& entry) = 0;
-    virtual Status timeout_notice(const TestEntry& entry) = 0;
-    virtual Status result(const TestEntry& entry, const TestOutcome& outcome,
-                          std::optional<std::chrono::nanoseconds> exec_time,
-                          std::string_view output, const RunTally& tally) = 0;
-    // The success flag: true exactly when the tally's `failed` is 0.
-    virtual Result<bool> run_finish(const RunTally& tally) = 0;
+
+    virtual Status discovery_start() { return {}; }
+    virtual Status test_discovered(const TestDescriptor&, std::string_view /*kind_word*/) {
+        return {};
+    }
+    virtual Status discovery_finish(const ListingCounts&) { return {}; }
+
+    virtual Status run_start(std::size_t /*test_count*/,
+                             std::optional<std::uint64_t> /*shuffle_seed*/) {
+        return {};
+    }
+    virtual Status test_start(const TestEntry&) { return {}; }
+    virtual Status timeout_notice(const TestEntry&) { return {}; }
+    virtual Status result(const CompletedTest&) { return {}; }
+    // The success flag: the tally's run_passed().
+    virtual Result<bool> run_finish(const RunTally& tally) { return tally.run_passed(); }
 };
 
 }  // namespace harness

@@ -20,8 +20,8 @@ std::unique_ptr<Output> make_stdout_output();
 std::unique_ptr<ReportFormatter> make_run_formatter(const RunOptions& options, TestList tests,
                                                     Output& output, bool use_colour, bool parallel);
 
-// The formatter for a listing: terse for "terse", JSON for "json", pretty otherwise; never
-// coloured.
+// The formatter for a listing: the chosen style when it lists (every style but junit), else
+// the first (pretty); never coloured.
 std::unique_ptr<ReportFormatter> make_listing_formatter(const RunOptions& options, Output& output);
 
 }  // namespace harness

@@ -35,25 +35,26 @@ TestOutcome ok() {
 
 // What one serial passing test writes through the run formatter of `options`.
 std::string one_result(const RunOptions& options, bool use_colour, bool parallel,
-                       const TestEntry& entry, std::optional<std::chrono::nanoseconds> time) {
+                       const TestEntry& entry, std::optional<std::chrono::nanoseconds> time,
+                       std::string_view printed = "") {
     StringOutput output;
     auto formatter = make_run_formatter(options, kTests, output, use_colour, parallel);
-    RunTally tally;
     EXPECT_TRUE(formatter->test_start(entry));
-    EXPECT_TRUE(formatter->result(entry, ok(), time, "", tally));
+    EXPECT_TRUE(formatter->result(
+        {.entry = entry, .outcome = ok(), .exec_time = time, .output = std::string(printed)}));
     return output.text();
 }
 
 TEST(FormatterFactoryTest, RunFormatterFollowsTheFormat) {
     RunOptions options;
-    options.format = OutputFormat::pretty;
+    options.format = "pretty";
     EXPECT_EQ(one_result(options, true, false, entry_of(kPlain), std::nullopt),
               "test plain_test ... <c:2>ok</c>\n");
-    options.format = OutputFormat::terse;
+    options.format = "terse";
     EXPECT_EQ(one_result(options, true, false, entry_of(kPlain), std::nullopt), "<c:2>.</c>");
-    options.format = OutputFormat::json;
+    options.format = "json";
     EXPECT_EQ(one_result(options, true, false, entry_of(kPlain), std::nullopt).substr(0, 2), "{ ");
-    options.format = OutputFormat::junit;
+    options.format = "junit";
     EXPECT_EQ(one_result(options, true, false, entry_of(kPlain), std::nullopt), "");
 }
 
@@ -67,13 +68,23 @@ TEST(FormatterFactoryTest, RunFormatterGetsColourParallelWidthAndTimes) {
     options.time_options = TimeOptions{};
     EXPECT_EQ(one_result(options, false, false, entry_of(kPlain), 7ms),
               "test plain_test ... ok <0.007s>\n");
-    options.format = OutputFormat::terse;
+    options.format = "terse";
     EXPECT_EQ(one_result(options, false, false, entry_of(kBench, true), 7ms),
               "test bench        ... .");
 }
 
+TEST(FormatterFactoryTest, RunFormatterShowsWhatPassedTestsPrintedOnlyWithShowOutput) {
+    RunOptions options;
+    options.format = "json";
+    const std::string hidden = one_result(options, false, false, entry_of(kPlain), {}, "said");
+    EXPECT_EQ(hidden.find("\"stdout\""), std::string::npos) << hidden;
+    options.show_output = true;
+    const std::string shown = one_result(options, false, false, entry_of(kPlain), {}, "said");
+    EXPECT_NE(shown.find("\"stdout\": \"said\""), std::string::npos) << shown;
+}
+
 // The listing output of the listing formatter for `format`.
-std::string listing(OutputFormat format) {
+std::string listing(std::string_view format) {
     RunOptions options;
     options.format = format;
     options.color = ColorChoice::always;
@@ -86,23 +97,23 @@ std::string listing(OutputFormat format) {
 }
 
 TEST(FormatterFactoryTest, ListingFormatterFollowsTheFormat) {
-    EXPECT_EQ(listing(OutputFormat::pretty), "plain_test: test\n\n1 test, 0 benchmarks\n");
-    EXPECT_EQ(listing(OutputFormat::junit), "plain_test: test\n\n1 test, 0 benchmarks\n");
-    EXPECT_EQ(listing(OutputFormat::terse), "plain_test: test\n");
-    const std::string json = listing(OutputFormat::json);
+    EXPECT_EQ(listing("pretty"), "plain_test: test\n\n1 test, 0 benchmarks\n");
+    EXPECT_EQ(listing("junit"), "plain_test: test\n\n1 test, 0 benchmarks\n");
+    EXPECT_EQ(listing("terse"), "plain_test: test\n");
+    const std::string json = listing("json");
     EXPECT_EQ(json.substr(0, 2), "{ ");
     EXPECT_EQ(json.back(), '\n');
 }
 
 TEST(FormatterFactoryTest, ListingFormatterNeverColours) {
-    for (OutputFormat format : {OutputFormat::pretty, OutputFormat::terse}) {
+    for (std::string_view format : {"pretty", "terse"}) {
         RunOptions options;
         options.format = format;
         options.color = ColorChoice::always;
         StringOutput output;
         auto formatter = make_listing_formatter(options, output);
-        RunTally tally;
-        ASSERT_TRUE(formatter->result(entry_of(kPlain), ok(), std::nullopt, "", tally));
+        ASSERT_TRUE(formatter->result(
+            {.entry = entry_of(kPlain), .outcome = ok(), .exec_time = {}, .output = {}}));
         EXPECT_EQ(output.text().find("<c:"), std::string::npos) << output.text();
     }
 }

@@ -38,8 +38,8 @@ std::string bench_result_line(const TestEntry& entry, const BenchSamples& bench)
 
 }  // namespace
 
-JsonFormatter::JsonFormatter(Output& output, const RunOptions& options)
-    : output_(output), options_(options) {}
+JsonFormatter::JsonFormatter(const FormatterConfig& config)
+    : output_(config.output), show_output_(config.show_output) {}
 
 Status JsonFormatter::discovery_start() {
     return output_.write(JsonLine().text("type", "suite").text("event", "discovery").finish());
@@ -96,9 +96,10 @@ Status JsonFormatter::timeout_notice(const TestEntry& entry) {
                              .finish());
 }
 
-Status JsonFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
-                             std::optional<std::chrono::nanoseconds> exec_time,
-                             std::string_view output, const RunTally&) {
+Status JsonFormatter::result(const CompletedTest& completed) {
+    const TestEntry& entry = completed.entry;
+    const TestOutcome& outcome = completed.outcome;
+    const std::string& output = completed.output;
     if (outcome.kind == TestOutcome::Kind::bench) {
         return output_.write(bench_result_line(entry, outcome.bench));
     }
@@ -106,10 +107,10 @@ Status JsonFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
     line.text("type", "test")
         .text("name", entry.desc.name)
         .text("event", result_word(outcome.kind));
-    if (exec_time) {
-        line.floating("exec_time", duration_seconds(*exec_time));
+    if (completed.exec_time) {
+        line.floating("exec_time", duration_seconds(*completed.exec_time));
     }
-    const bool show_stdout = options_.show_output || outcome.kind != TestOutcome::Kind::ok;
+    const bool show_stdout = show_output_ || outcome.kind != TestOutcome::Kind::ok;
     if (!output.empty() && show_stdout) {
         line.text("stdout", platform::lossy_utf8(output));
     }
@@ -136,7 +137,7 @@ Status JsonFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
 Result<bool> JsonFormatter::run_finish(const RunTally& tally) {
     JsonLine line;
     line.text("type", "suite")
-        .text("event", tally.failed == 0 ? "ok" : "failed")
+        .text("event", tally.run_passed() ? "ok" : "failed")
         .integer("passed", tally.passed)
         .integer("failed", tally.failed)
         .integer("ignored", tally.ignored)
@@ -148,7 +149,7 @@ Result<bool> JsonFormatter::run_finish(const RunTally& tally) {
     if (Status written = output_.write(line.finish()); !written) {
         return written.error();
     }
-    return tally.failed == 0;
+    return tally.run_passed();
 }
 
 }  // namespace harness

@@ -2,20 +2,18 @@
 // The JSON event stream: one JSON object per line for every run and listing event, for a
 // program to read while the run goes on.
 //
-//   harness::JsonFormatter formatter(output, options);
+//   harness::JsonFormatter formatter({.output = output});
 //   formatter.run_start(1, std::nullopt);  // { "type": "suite", "event": "started", ... }
 //
 // Each event is built whole and written with one write call, line feed included, so output
 // that a test writes with capture off can land between lines but never inside one. The
 // formatter never flushes and never colours, and keeps no state between calls.
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "options/run_options.hpp"
 #include "reports/formatter.hpp"
 #include "reports/output.hpp"
 
@@ -23,8 +21,7 @@ namespace harness {
 
 class JsonFormatter final : public ReportFormatter {
   public:
-    // `output` and `options` must outlive the formatter.
-    JsonFormatter(Output& output, const RunOptions& options);
+    explicit JsonFormatter(const FormatterConfig& config);
 
     Status discovery_start() override;
     Status test_discovered(const TestDescriptor& desc, std::string_view kind_word) override;
@@ -32,14 +29,12 @@ class JsonFormatter final : public ReportFormatter {
     Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     Status test_start(const TestEntry& entry) override;
     Status timeout_notice(const TestEntry& entry) override;
-    Status result(const TestEntry& entry, const TestOutcome& outcome,
-                  std::optional<std::chrono::nanoseconds> exec_time, std::string_view output,
-                  const RunTally& tally) override;
+    Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
 
   private:
     Output& output_;
-    const RunOptions& options_;
+    bool show_output_;
 };
 
 }  // namespace harness

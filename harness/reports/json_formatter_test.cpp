@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "reports/report_test_support.hpp"
+#include "reports/report_builders_for_tests.hpp"
 
 namespace harness {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 using namespace std::chrono_literals;
 
@@ -41,17 +41,16 @@ class JsonFormatterTest : public testing::Test {
     }
 
     StringOutput output_;
-    RunOptions options_;
     RunTally tally_;
-    JsonFormatter formatter_{output_, options_};
+    JsonFormatter formatter_{{.output = output_}};
 };
 
 TEST_F(JsonFormatterTest, PassingRunOfTheRaceCheck) {
     const TestEntry entry = entry_named(kRaceName);
     ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
     ASSERT_TRUE(formatter_.test_start(entry));
-    ASSERT_TRUE(
-        formatter_.result(entry, outcome_of(TestOutcome::Kind::ok), std::nullopt, "", tally_));
+    ASSERT_TRUE(formatter_.result(
+        completed_test(entry, outcome_of(TestOutcome::Kind::ok), std::nullopt, "")));
     tally_.total = 1;
     tally_.passed = 1;
     tally_.suite_time = 15039140000ns;
@@ -99,8 +98,8 @@ class JsonResultTest : public JsonFormatterTest, public testing::WithParamInterf
 TEST_P(JsonResultTest, WritesTheEventWordAndExtraMember) {
     TestEntry entry = entry_named("t");
     entry.desc.ignore_message = GetParam().ignore_message;
-    ASSERT_TRUE(formatter_.result(entry, outcome_of(GetParam().kind, GetParam().message),
-                                  std::nullopt, "", tally_));
+    ASSERT_TRUE(formatter_.result(
+        completed_test(entry, outcome_of(GetParam().kind, GetParam().message), std::nullopt, "")));
     EXPECT_EQ(stream(), GetParam().line);
 }
 
@@ -131,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(JsonFormatterTest, ExecTimeAndStdoutComeBeforeTheExtraMember) {
-    ASSERT_TRUE(formatter_.result(entry_named("t"),
-                                  outcome_of(TestOutcome::Kind::failed_with_message, "boom"),
-                                  1500ms, "printed\n", tally_));
+    ASSERT_TRUE(formatter_.result(
+        completed_test(entry_named("t"), outcome_of(TestOutcome::Kind::failed_with_message, "boom"),
+                       1500ms, "printed\n")));
     EXPECT_EQ(stream(),
               "{ \"type\": \"test\", \"name\": \"t\", \"event\": "
               "\"failed\", \"exec_time\": 1.5, "
@@ -141,8 +140,8 @@ TEST_F(JsonFormatterTest, ExecTimeAndStdoutComeBeforeTheExtraMember) {
 }
 
 TEST_F(JsonFormatterTest, ExecTimeIsInSecondsWithTheShortestDigits) {
-    ASSERT_TRUE(formatter_.result(entry_named("t"), outcome_of(TestOutcome::Kind::ok), 12345000ns,
-                                  "", tally_));
+    ASSERT_TRUE(formatter_.result(
+        completed_test(entry_named("t"), outcome_of(TestOutcome::Kind::ok), 12345000ns, "")));
     EXPECT_EQ(stream(),
               "{ \"type\": \"test\", \"name\": \"t\", \"event\": "
               "\"ok\", \"exec_time\": 0.012345 "
@@ -165,11 +164,9 @@ class JsonStdoutTest : public testing::TestWithParam<StdoutCase> {};
 
 TEST_P(JsonStdoutTest, StdoutOnlyWhenNotEmptyAndShownOrNotOk) {
     StringOutput output;
-    RunOptions options;
-    options.show_output = GetParam().show_output;
-    JsonFormatter formatter(output, options);
-    ASSERT_TRUE(formatter.result(entry_named("t"), outcome_of(GetParam().kind, "m"), std::nullopt,
-                                 GetParam().output, RunTally{}));
+    JsonFormatter formatter({.output = output, .show_output = GetParam().show_output});
+    ASSERT_TRUE(formatter.result(completed_test(entry_named("t"), outcome_of(GetParam().kind, "m"),
+                                                std::nullopt, GetParam().output)));
     const auto lines = parsed_lines(output.text());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].contains("stdout"), GetParam().has_stdout) << output.text();
@@ -193,8 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(JsonFormatterTest, StdoutIsDecodedLossilyThenEscaped) {
-    ASSERT_TRUE(formatter_.result(entry_named("t"), outcome_of(TestOutcome::Kind::failed),
-                                  std::nullopt, "\x1B[31mred\xFF\t\xC3\xA9\n", tally_));
+    ASSERT_TRUE(
+        formatter_.result(completed_test(entry_named("t"), outcome_of(TestOutcome::Kind::failed),
+                                         std::nullopt, "\x1B[31mred\xFF\t\xC3\xA9\n")));
     EXPECT_EQ(stream(),
               "{ \"type\": \"test\", \"name\": \"t\", \"event\": "
               "\"failed\", \"stdout\": "
@@ -214,9 +212,9 @@ TEST_F(JsonFormatterTest, BenchResultLeavesOutAZeroThroughput) {
     outcome.bench.ns_per_iter = {1000.0, 1234.5, 1010.0};
     outcome.bench.median = 1010.0;
     outcome.bench.deviation = 234.5;
-    ASSERT_TRUE(formatter_.result(entry_named("b"), outcome, 2s, "printed", tally_));
+    ASSERT_TRUE(formatter_.result(completed_test(entry_named("b"), outcome, 2s, "printed")));
     outcome.bench.mb_per_second = 42;
-    ASSERT_TRUE(formatter_.result(entry_named("b"), outcome, 2s, "printed", tally_));
+    ASSERT_TRUE(formatter_.result(completed_test(entry_named("b"), outcome, 2s, "printed")));
     EXPECT_EQ(stream(),
               "{ \"type\": \"bench\", \"name\": \"b\", \"median\": "
               "1010, \"deviation\": 234.5 }\n"
@@ -241,6 +239,18 @@ TEST_F(JsonFormatterTest, FailedSuiteCountsEveryTally) {
               "\"passed\": 1, \"failed\": 2, "
               "\"ignored\": 3, \"measured\": 3, \"filtered_out\": 4, "
               "\"exec_time\": 0 }\n");
+}
+
+TEST_F(JsonFormatterTest, ChecksFailedOutsideTestsFailTheSuiteThoughEveryTestPassed) {
+    tally_.total = 1;
+    tally_.passed = 1;
+    tally_.checks_failed_outside_tests = 1;
+    const auto success = formatter_.run_finish(tally_);
+    ASSERT_TRUE(success);
+    EXPECT_FALSE(*success);
+    EXPECT_EQ(stream(),
+              "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 1, \"failed\": 0, "
+              "\"ignored\": 0, \"measured\": 0, \"filtered_out\": 0 }\n");
 }
 
 TEST_F(JsonFormatterTest, SuiteWithoutATimeLeavesItOut) {
@@ -315,9 +325,7 @@ class RecordingOutput final : public Output {
 
 TEST(JsonFormatterWrites, EveryEventIsOneWholeLineInOneWrite) {
     RecordingOutput output;
-    RunOptions options;
-    options.show_output = true;
-    JsonFormatter formatter(output, options);
+    JsonFormatter formatter({.output = output, .show_output = true});
     const TestEntry entry = entry_named("multi\nline");
     RunTally tally;
     tally.suite_time = 1s;
@@ -327,7 +335,8 @@ TEST(JsonFormatterWrites, EveryEventIsOneWholeLineInOneWrite) {
     ASSERT_TRUE(formatter.run_start(2, 7));
     ASSERT_TRUE(formatter.test_start(entry));
     ASSERT_TRUE(formatter.timeout_notice(entry));
-    ASSERT_TRUE(formatter.result(entry, outcome_of(TestOutcome::Kind::ok), 1s, "a\nb\n", tally));
+    ASSERT_TRUE(
+        formatter.result(completed_test(entry, outcome_of(TestOutcome::Kind::ok), 1s, "a\nb\n")));
     ASSERT_TRUE(formatter.run_finish(tally));
     ASSERT_EQ(output.writes.size(), 8u);
     for (const std::string& write : output.writes) {
@@ -348,8 +357,7 @@ class FailingOutput final : public Output {
 
 TEST(JsonFormatterWrites, AFailedWriteIsReturned) {
     FailingOutput output;
-    RunOptions options;
-    JsonFormatter formatter(output, options);
+    JsonFormatter formatter({.output = output});
     const Status started = formatter.run_start(1, std::nullopt);
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error().kind(), ErrorKind::BrokenPipe);

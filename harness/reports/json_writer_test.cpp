@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "reports/report_test_support.hpp"
+#include "reports/report_builders_for_tests.hpp"
 
 namespace harness {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 std::string escaped(std::string_view text) {
     std::string out;

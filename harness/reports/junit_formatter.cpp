@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "reports/json_float.hpp"
-#include "reports/xml_writer.hpp"
 
 namespace harness {
 namespace {
@@ -39,16 +38,9 @@ JunitCaseName doctest_case_name(std::string_view name) {
             std::string(trimmed(name.substr(separator + kSeparator.size())))};
 }
 
-// The opening of a testcase element up to its last attribute, without the closing ">".
-std::string testcase_start(const JunitCaseName& case_name, std::string_view class_prefix,
-                           double seconds) {
-    return "<testcase classname=\"" + std::string(class_prefix) +
-           xml_attribute_value(case_name.class_name) + "\" name=\"" +
-           xml_attribute_value(case_name.name) + "\" time=\"" + json_float(seconds) + "\"";
-}
-
-std::string system_out(std::string_view output) {
-    return "<system-out>" + xml_cdata_wrapped(output) + "</system-out>";
+void write_system_out(XmlElementWriter& xml, std::string_view output) {
+    const XmlElementWriter::Element system_out = xml.element("system-out");
+    xml.cdata(output);
 }
 
 double samples_sum(const BenchSamples& bench) {
@@ -75,92 +67,79 @@ JunitCaseName junit_case_name(const TestDescriptor& desc) {
     return {"unknown", std::string(desc.name)};
 }
 
-JunitFormatter::JunitFormatter(Output& output, const RunOptions& options)
-    : output_(output), options_(options) {}
-
-Status JunitFormatter::discovery_start() {
-    return {};
-}
-
-Status JunitFormatter::test_discovered(const TestDescriptor&, std::string_view) {
-    return {};
-}
-
-Status JunitFormatter::discovery_finish(const ListingCounts&) {
-    return {};
-}
+JunitFormatter::JunitFormatter(const FormatterConfig& config)
+    : output_(config.output), show_output_(config.show_output) {}
 
 Status JunitFormatter::run_start(std::size_t, std::optional<std::uint64_t>) {
     return output_.write(kDeclaration);
 }
 
-Status JunitFormatter::test_start(const TestEntry&) {
+Status JunitFormatter::result(const CompletedTest& completed) {
+    results_.push_back({completed.entry.desc, completed.outcome,
+                        completed.exec_time.value_or(std::chrono::nanoseconds::zero()),
+                        completed.output});
     return {};
 }
 
-Status JunitFormatter::timeout_notice(const TestEntry&) {
-    return {};
-}
-
-Status JunitFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
-                              std::optional<std::chrono::nanoseconds> exec_time,
-                              std::string_view output, const RunTally&) {
-    results_.push_back({entry.desc, outcome, exec_time.value_or(std::chrono::nanoseconds::zero()),
-                        std::string(output)});
-    return {};
-}
-
-std::string JunitFormatter::testcase(const StoredResult& stored) const {
+void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& stored) const {
+    using TagEnd = XmlElementWriter::TagEnd;
+    const TestOutcome& outcome = stored.outcome;
+    // A test ignored by its declaration has no element; one that skipped itself ran.
+    if (outcome.kind == TestOutcome::Kind::ignored && !outcome.skipped_at_run_time) return;
     const JunitCaseName case_name = junit_case_name(stored.desc);
-    const double seconds = duration_seconds(stored.exec_time);
-    switch (stored.outcome.kind) {
+    const bool bench = outcome.kind == TestOutcome::Kind::bench;
+    XmlElementWriter::Element testcase =
+        xml.element("testcase", bench ? TagEnd::spaced : TagEnd::tight);
+    testcase.attribute("classname", (bench ? "benchmark::" : "") + case_name.class_name)
+        .attribute("name", case_name.name)
+        .attribute("time", json_float(bench ? samples_sum(outcome.bench)
+                                            : duration_seconds(stored.exec_time)));
+    switch (outcome.kind) {
         case TestOutcome::Kind::ok:
-            if (options_.show_output && !stored.output.empty()) {
-                return testcase_start(case_name, "", seconds) + ">" + system_out(stored.output) +
-                       "</testcase>";
-            }
-            return testcase_start(case_name, "", seconds) + "/>";
+            if (show_output_ && !stored.output.empty()) write_system_out(xml, stored.output);
+            break;
         case TestOutcome::Kind::failed:
         case TestOutcome::Kind::failed_with_message: {
-            std::string element = testcase_start(case_name, "", seconds) + ">";
-            if (stored.outcome.kind == TestOutcome::Kind::failed) {
-                element += "<failure type=\"assert\"/>";
-            } else {
-                element += "<failure message=\"" + xml_attribute_value(stored.outcome.message) +
-                           "\" type=\"assert\"/>";
+            {
+                XmlElementWriter::Element failure = xml.element("failure");
+                if (outcome.kind == TestOutcome::Kind::failed_with_message)
+                    failure.attribute("message", outcome.message);
+                failure.attribute("type", "assert");
             }
-            if (!stored.output.empty()) {
-                element += system_out(stored.output);
-            }
-            return element + "</testcase>";
+            if (!stored.output.empty()) write_system_out(xml, stored.output);
+            break;
         }
         case TestOutcome::Kind::time_limit_exceeded:
-            return testcase_start(case_name, "", seconds) +
-                   "><failure type=\"timeout\"/></testcase>";
-        case TestOutcome::Kind::bench:
-            return testcase_start(case_name, "benchmark::", samples_sum(stored.outcome.bench)) +
-                   " />";
+            xml.element("failure").attribute("type", "timeout");
+            break;
         case TestOutcome::Kind::ignored:
+            xml.element("skipped").attribute("message", stored.desc.ignore_message.value_or(""));
+            break;
+        case TestOutcome::Kind::bench:
             break;
     }
-    return {};
 }
 
 Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
     const std::vector<StoredResult> results = std::exchange(results_, {});
-    std::string body =
-        "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\"";
-    body += " failures=\"" + std::to_string(tally.failed) + "\"";
-    body += " tests=\"" + std::to_string(tally.total) + "\"";
-    body += " skipped=\"" + std::to_string(tally.ignored) + "\" >";
-    for (const StoredResult& stored : results) {
-        body += testcase(stored);
+    XmlElementWriter xml;
+    {
+        XmlElementWriter::Element suites = xml.element("testsuites");
+        XmlElementWriter::Element suite =
+            xml.element("testsuite", XmlElementWriter::TagEnd::spaced);
+        suite.attribute("name", "test")
+            .attribute("package", "test")
+            .attribute("id", "0")
+            .attribute("errors", "0")
+            .attribute("failures", std::to_string(tally.failed))
+            .attribute("tests", std::to_string(tally.total))
+            .attribute("skipped", std::to_string(tally.ignored));
+        for (const StoredResult& stored : results) write_testcase(xml, stored);
+        xml.element("system-out");
+        xml.element("system-err");
     }
-    body += "<system-out/><system-err/></testsuite></testsuites>\n";
-    if (Status written = output_.write(body); !written) {
-        return written.error();
-    }
-    return tally.failed == 0;
+    if (Status written = output_.write(xml.text() + "\n"); !written) return written.error();
+    return tally.run_passed();
 }
 
 }  // namespace harness

@@ -1,7 +1,7 @@
 #pragma once
 // The JUnit XML report: one document on one line, for continuous-integration tools.
 //
-//   harness::JunitFormatter formatter(output, options);
+//   harness::JunitFormatter formatter({.output = output});
 //   formatter.run_start(n, seed);   // the XML declaration only
 //   formatter.result(...);          // stored, nothing written
 //   formatter.run_finish(tally);    // the whole body, then one line feed
@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "harness/descriptor.hpp"
-#include "options/run_options.hpp"
 #include "reports/formatter.hpp"
 #include "reports/output.hpp"
+#include "reports/xml_element_writer.hpp"
 
 namespace harness {
 
@@ -43,20 +43,11 @@ JunitCaseName junit_case_name(const TestDescriptor& desc);
 
 class JunitFormatter final : public ReportFormatter {
   public:
-    // `output` and `options` must outlive the formatter.
-    JunitFormatter(Output& output, const RunOptions& options);
-
-    // A listing never uses this style; these write nothing.
-    Status discovery_start() override;
-    Status test_discovered(const TestDescriptor& desc, std::string_view kind_word) override;
-    Status discovery_finish(const ListingCounts& counts) override;
+    // A listing never uses this style; starts and time-outs show nothing.
+    explicit JunitFormatter(const FormatterConfig& config);
 
     Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
-    Status test_start(const TestEntry& entry) override;
-    Status timeout_notice(const TestEntry& entry) override;
-    Status result(const TestEntry& entry, const TestOutcome& outcome,
-                  std::optional<std::chrono::nanoseconds> exec_time, std::string_view output,
-                  const RunTally& tally) override;
+    Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
 
   private:
@@ -67,11 +58,11 @@ class JunitFormatter final : public ReportFormatter {
         std::string output;
     };
 
-    // The testcase element of one result; empty for an ignored test.
-    std::string testcase(const StoredResult& stored) const;
+    // The testcase element of one result; none for a test ignored by its declaration.
+    void write_testcase(XmlElementWriter& xml, const StoredResult& stored) const;
 
     Output& output_;
-    const RunOptions& options_;
+    bool show_output_;
     std::vector<StoredResult> results_;
 };
 

@@ -10,12 +10,12 @@
 #include <sstream>
 #include <string>
 
-#include "reports/report_test_support.hpp"
+#include "reports/report_builders_for_tests.hpp"
 
 namespace harness {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 using namespace std::chrono_literals;
 
@@ -125,9 +125,8 @@ class JunitFormatterTest : public testing::Test {
     }
 
     StringOutput output_;
-    RunOptions options_;
     RunTally tally_;
-    JunitFormatter formatter_{output_, options_};
+    JunitFormatter formatter_{{.output = output_}};
 };
 
 TEST_F(JunitFormatterTest, PassingRunOfTheRaceCheck) {
@@ -135,8 +134,8 @@ TEST_F(JunitFormatterTest, PassingRunOfTheRaceCheck) {
         entry_named("stream_and_hook_check_deliver_exactly_once", TestKind::integration);
     ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
     ASSERT_TRUE(formatter_.test_start(entry));
-    ASSERT_TRUE(formatter_.result(entry, outcome_of(TestOutcome::Kind::ok), std::nullopt,
-                                  "ignored output", tally_));
+    ASSERT_TRUE(formatter_.result(
+        completed_test(entry, outcome_of(TestOutcome::Kind::ok), std::nullopt, "ignored output")));
     tally_.total = 1;
     tally_.passed = 1;
     tally_.suite_time = 3s;
@@ -157,7 +156,8 @@ TEST_F(JunitFormatterTest, OnlyRunStartAndRunFinishWrite) {
     EXPECT_EQ(output_.text(), kDeclaration);
     ASSERT_TRUE(formatter_.test_start(entry));
     ASSERT_TRUE(formatter_.timeout_notice(entry));
-    ASSERT_TRUE(formatter_.result(entry, outcome_of(TestOutcome::Kind::failed), 1s, "out", tally_));
+    ASSERT_TRUE(
+        formatter_.result(completed_test(entry, outcome_of(TestOutcome::Kind::failed), 1s, "out")));
     ASSERT_TRUE(formatter_.discovery_start());
     ASSERT_TRUE(formatter_.test_discovered(entry.desc, "test"));
     ASSERT_TRUE(formatter_.discovery_finish({}));
@@ -181,13 +181,11 @@ void PrintTo(const RowCase& c, std::ostream* os) {
 class JunitRowTest : public JunitFormatterTest, public testing::WithParamInterface<RowCase> {};
 
 TEST_P(JunitRowTest, WritesTheTestcaseOfTheOutcome) {
-    RunOptions options;
-    options.show_output = GetParam().show_output;
-    JunitFormatter formatter(output_, options);
+    JunitFormatter formatter({.output = output_, .show_output = GetParam().show_output});
     ASSERT_TRUE(formatter.run_start(1, std::nullopt));
-    ASSERT_TRUE(formatter.result(entry_named("m::t"),
-                                 outcome_of(GetParam().kind, GetParam().message),
-                                 GetParam().exec_time, GetParam().output, tally_));
+    ASSERT_TRUE(formatter.result(completed_test(entry_named("m::t"),
+                                                outcome_of(GetParam().kind, GetParam().message),
+                                                GetParam().exec_time, GetParam().output)));
     tally_.total = 1;
     tally_.failed = outcome_of(GetParam().kind).is_failing() ? 1 : 0;
     tally_.ignored = GetParam().kind == TestOutcome::Kind::ignored ? 1 : 0;
@@ -244,8 +242,9 @@ TEST_F(JunitFormatterTest, BenchTimeIsTheSumOfItsSamples) {
     outcome.bench.ns_per_iter = {1.5, 2.25, 3.0};
     outcome.bench.median = 2.25;
     ASSERT_TRUE(formatter_.run_start(2, std::nullopt));
-    ASSERT_TRUE(formatter_.result(entry_named("sort::large"), outcome, 5s, "printed", tally_));
-    ASSERT_TRUE(formatter_.result(entry_named("alone"), outcome, std::nullopt, "", tally_));
+    ASSERT_TRUE(
+        formatter_.result(completed_test(entry_named("sort::large"), outcome, 5s, "printed")));
+    ASSERT_TRUE(formatter_.result(completed_test(entry_named("alone"), outcome, std::nullopt, "")));
     tally_.total = 2;
     tally_.measured = 2;
     EXPECT_EQ(finish(), std::string(kDeclaration) + suite_start(0, 2, 0) +
@@ -258,12 +257,12 @@ TEST_F(JunitFormatterTest, BenchTimeIsTheSumOfItsSamples) {
 
 TEST_F(JunitFormatterTest, ResultsKeepCompletionOrderAndAreWrittenOnce) {
     ASSERT_TRUE(formatter_.run_start(3, std::nullopt));
-    ASSERT_TRUE(formatter_.result(entry_named("z"), outcome_of(TestOutcome::Kind::ok), std::nullopt,
-                                  "", tally_));
-    ASSERT_TRUE(formatter_.result(entry_named("skip"), outcome_of(TestOutcome::Kind::ignored),
-                                  std::nullopt, "", tally_));
-    ASSERT_TRUE(formatter_.result(entry_named("a"), outcome_of(TestOutcome::Kind::failed),
-                                  std::nullopt, "", tally_));
+    ASSERT_TRUE(formatter_.result(
+        completed_test(entry_named("z"), outcome_of(TestOutcome::Kind::ok), std::nullopt, "")));
+    ASSERT_TRUE(formatter_.result(completed_test(
+        entry_named("skip"), outcome_of(TestOutcome::Kind::ignored), std::nullopt, "")));
+    ASSERT_TRUE(formatter_.result(
+        completed_test(entry_named("a"), outcome_of(TestOutcome::Kind::failed), std::nullopt, "")));
     tally_.total = 3;
     tally_.passed = 1;
     tally_.ignored = 1;
@@ -284,13 +283,32 @@ TEST_F(JunitFormatterTest, ResultsKeepCompletionOrderAndAreWrittenOnce) {
     EXPECT_EQ(output_.text(), document + suite_start(1, 3, 1) + std::string(kSuiteEnd));
 }
 
+TEST_F(JunitFormatterTest, SkipAtRunTimeIsASkippedTestcaseWithItsReason) {
+    TestEntry skipped = entry_named("codec::round_trips/zstd");
+    skipped.desc.ignore_message = "zstd <not> built in";
+    TestOutcome outcome = outcome_of(TestOutcome::Kind::ignored);
+    outcome.skipped_at_run_time = true;
+    TestEntry declared = entry_named("declared");
+    declared.desc.ignore_message = "declared ignored";
+    ASSERT_TRUE(formatter_.run_start(2, std::nullopt));
+    ASSERT_TRUE(formatter_.result(completed_test(skipped, outcome, std::nullopt, "printed")));
+    ASSERT_TRUE(formatter_.result(
+        completed_test(declared, outcome_of(TestOutcome::Kind::ignored), std::nullopt, "")));
+    tally_.total = 2;
+    tally_.ignored = 2;
+    EXPECT_EQ(finish(), std::string(kDeclaration) + suite_start(0, 2, 2) +
+                            "<testcase classname=\"codec\" name=\"round_trips/zstd\" time=\"0\">"
+                            "<skipped message=\"zstd &lt;not&gt; built in\"/></testcase>" +
+                            std::string(kSuiteEnd));
+}
+
 TEST_F(JunitFormatterTest, HostileNamesMessagesAndOutputStayOneWellFormedLine) {
     const TestEntry entry = entry_named("mod<&>::na\"me\twith\nbreak\x01");
     const std::string message = "left: \"1\"\nright: <2> & 'three'\r\x1B[0m";
     ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
     ASSERT_TRUE(formatter_.result(
-        entry, outcome_of(TestOutcome::Kind::failed_with_message, message), std::nullopt,
-        "<?xml?>]]>\n\x02\xFF\xEF\xBF\xBF<![CDATA[]]>\r\n", tally_));
+        completed_test(entry, outcome_of(TestOutcome::Kind::failed_with_message, message),
+                       std::nullopt, "<?xml?>]]>\n\x02\xFF\xEF\xBF\xBF<![CDATA[]]>\r\n")));
     tally_.total = 1;
     tally_.failed = 1;
     const std::string document = finish();
@@ -308,9 +326,9 @@ TEST_F(JunitFormatterTest, ParserReadsBackTheMessageWithItsLineBreaks) {
     if (!xmllint_available()) GTEST_SKIP() << "xmllint is not installed";
     const std::string message = "first \"line\"\nsecond <line> & more\tend";
     ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
-    ASSERT_TRUE(formatter_.result(entry_named("t"),
-                                  outcome_of(TestOutcome::Kind::failed_with_message, message),
-                                  std::nullopt, "out\n\nlast ]]> line\n", tally_));
+    ASSERT_TRUE(formatter_.result(completed_test(
+        entry_named("t"), outcome_of(TestOutcome::Kind::failed_with_message, message), std::nullopt,
+        "out\n\nlast ]]> line\n")));
     tally_.total = 1;
     tally_.failed = 1;
     const std::string document = finish();
@@ -326,8 +344,7 @@ TEST(JunitFormatterWrites, AFailedWriteIsReturned) {
         Status set_colour(Colour) override { return {}; }
         Status reset_colour() override { return {}; }
     } output;
-    RunOptions options;
-    JunitFormatter formatter(output, options);
+    JunitFormatter formatter({.output = output});
     EXPECT_FALSE(formatter.run_start(1, std::nullopt));
     const auto finished = formatter.run_finish(RunTally{});
     ASSERT_FALSE(finished);

@@ -1,21 +1,15 @@
 #include "reports/listing.hpp"
 
-#include <optional>
-#include <string>
 #include <string_view>
 
-#include "platform/files.hpp"
+#include "reports/run_log.hpp"
 #include "selection/select.hpp"
 
 namespace harness {
 
 Status list_tests(TestList tests, const RunOptions& options, ReportFormatter& formatter) {
-    std::optional<platform::OutputFile> log;
-    if (options.logfile) {
-        auto created = platform::OutputFile::create_or_truncate(*options.logfile);
-        if (!created) return created.error();
-        log.emplace(std::move(*created));
-    }
+    auto log = LogFile::open(options.logfile);
+    if (!log) return log.error();
     if (Status started = formatter.discovery_start(); !started) return started;
     ListingCounts counts;
     for (const TestEntry& entry : select_tests(tests, options)) {
@@ -24,11 +18,8 @@ Status list_tests(TestList tests, const RunOptions& options, ReportFormatter& fo
         ++(benchmark ? counts.benchmarks : counts.tests);
         if (entry.desc.ignore) ++counts.ignored;
         if (Status shown = formatter.test_discovered(entry.desc, kind_word); !shown) return shown;
-        if (log) {
-            const std::string line =
-                std::string(kind_word) + " " + std::string(entry.desc.name) + "\n";
-            if (Status written = log->write_all(line); !written) return written;
-        }
+        if (Status written = log->write(listing_log_line(kind_word, entry.desc.name)); !written)
+            return written;
     }
     return formatter.discovery_finish(counts);
 }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/files.hpp"
-#include "selection/sample_tests.hpp"
+#include "selection/sample_list_for_tests.hpp"
 
 namespace harness {
 namespace {
 
-using testing::kSampleTests;
+using test_support::kSampleTests;
 
 // Records the listing calls; fails the call with the given number (1-based) when asked.
 class RecordingFormatter : public ReportFormatter {
@@ -33,10 +33,7 @@ class RecordingFormatter : public ReportFormatter {
     Status run_start(std::size_t, std::optional<std::uint64_t>) override { return unexpected(); }
     Status test_start(const TestEntry&) override { return unexpected(); }
     Status timeout_notice(const TestEntry&) override { return unexpected(); }
-    Status result(const TestEntry&, const TestOutcome&, std::optional<std::chrono::nanoseconds>,
-                  std::string_view, const RunTally&) override {
-        return unexpected();
-    }
+    Status result(const CompletedTest&) override { return unexpected(); }
     Result<bool> run_finish(const RunTally&) override { return unexpected().error(); }
 
   private:

@@ -4,16 +4,12 @@
 
 namespace harness {
 
-PrettyFormatter::PrettyFormatter(Output& output, bool use_colour, bool parallel,
-                                 std::size_t name_width, std::optional<TimeOptions> time_options)
-    : out_(output, use_colour),
-      parallel_(parallel),
-      name_width_(name_width),
-      time_options_(std::move(time_options)) {}
-
-Status PrettyFormatter::discovery_start() {
-    return out_.status();
-}
+PrettyFormatter::PrettyFormatter(const FormatterConfig& config)
+    : out_(config.output, config.use_colour),
+      parallel_(config.parallel),
+      name_width_(config.name_width),
+      time_options_(config.time_options),
+      show_output_(config.show_output) {}
 
 Status PrettyFormatter::test_discovered(const TestDescriptor& desc, std::string_view kind_word) {
     out_.write(discovered_text(desc, kind_word));
@@ -41,16 +37,16 @@ Status PrettyFormatter::timeout_notice(const TestEntry& entry) {
     return out_.status();
 }
 
-Status PrettyFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
-                               std::optional<std::chrono::nanoseconds> exec_time, std::string_view,
-                               const RunTally&) {
+Status PrettyFormatter::result(const CompletedTest& completed) {
+    const TestEntry& entry = completed.entry;
+    const TestOutcome& outcome = completed.outcome;
     if (parallel_) out_.write(test_name_text(entry, name_width_));
     const OutcomeWord word = outcome_word(entry, outcome);
     out_.write_coloured(word.text, word.colour);
     if (outcome.kind == TestOutcome::Kind::bench) {
         out_.write(": " + bench_sample_text(outcome.bench));
     }
-    if (time_options_ && exec_time) write_time_suffix(entry, *exec_time);
+    if (time_options_ && completed.exec_time) write_time_suffix(entry, *completed.exec_time);
     out_.write("\n");
     return out_.status();
 }
@@ -68,7 +64,7 @@ void PrettyFormatter::write_time_suffix(const TestEntry& entry, std::chrono::nan
 }
 
 Result<bool> PrettyFormatter::run_finish(const RunTally& tally) {
-    if (tally.show_output) write_result_section(out_, "successes", tally.successes);
+    if (show_output_) write_result_section(out_, "successes", tally.successes);
     if (tally.failed != 0) {
         if (!tally.failures.empty()) write_result_section(out_, "failures", tally.failures);
         if (!tally.time_failures.empty()) {
@@ -77,7 +73,7 @@ Result<bool> PrettyFormatter::run_finish(const RunTally& tally) {
     }
     write_summary(out_, tally);
     if (!out_.status()) return out_.status().error();
-    return tally.failed == 0;
+    return tally.run_passed();
 }
 
 }  // namespace harness

@@ -11,7 +11,6 @@
 // `parallel` the whole test line is written by the result, since starts and results of
 // different tests interleave.
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,20 +25,14 @@ namespace harness {
 
 class PrettyFormatter final : public ReportFormatter {
   public:
-    // `output` must outlive the formatter. `name_width` comes from name_width() over the
-    // whole registered list; with `time_options` results carry a time suffix.
-    PrettyFormatter(Output& output, bool use_colour, bool parallel, std::size_t name_width,
-                    std::optional<TimeOptions> time_options);
+    explicit PrettyFormatter(const FormatterConfig& config);
 
-    Status discovery_start() override;
     Status test_discovered(const TestDescriptor& desc, std::string_view kind_word) override;
     Status discovery_finish(const ListingCounts& counts) override;
     Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     Status test_start(const TestEntry& entry) override;
     Status timeout_notice(const TestEntry& entry) override;
-    Status result(const TestEntry& entry, const TestOutcome& outcome,
-                  std::optional<std::chrono::nanoseconds> exec_time, std::string_view output,
-                  const RunTally& tally) override;
+    Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
 
   private:
@@ -49,6 +42,7 @@ class PrettyFormatter final : public ReportFormatter {
     bool parallel_;
     std::size_t name_width_;
     std::optional<TimeOptions> time_options_;
+    bool show_output_;
 };
 
 }  // namespace harness

@@ -5,13 +5,13 @@
 #include <regex>
 #include <string>
 
+#include "reports/report_builders_for_tests.hpp"
 #include "reports/report_driver.hpp"
-#include "reports/report_test_support.hpp"
 
 namespace harness {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 using namespace std::chrono_literals;
 using Kind = TestOutcome::Kind;
@@ -56,7 +56,7 @@ TEST(PrettyFormatterTest, PassingRunOfTheRaceCheck) {
     const TestEntry race = entry_named(kRaceName, TestKind::integration);
     for (bool use_colour : {false, true}) {
         StringOutput output;
-        PrettyFormatter formatter(output, use_colour, false, 0, std::nullopt);
+        PrettyFormatter formatter({.output = output, .use_colour = use_colour});
         const std::string verdict = use_colour ? "<c:2>ok</c>" : "ok";
         EXPECT_EQ(serial_run(formatter, output, {}, {completed(race, Kind::ok)}),
                   "\nrunning 1 test\n"
@@ -76,7 +76,7 @@ TEST(PrettyFormatterTest, FailingRunOfTheRaceCheck) {
         "thread 'stream_and_hook_check_deliver_exactly_once' panicked at "
         "tests/stream_hook_race/scenario.cpp:80:5:\nmarker seen 2 times\n";
     StringOutput output;
-    PrettyFormatter formatter(output, true, false, 0, std::nullopt);
+    PrettyFormatter formatter({.output = output, .use_colour = true});
     EXPECT_EQ(serial_run(formatter, output, {}, {completed(race, Kind::failed, captured)}),
               "\nrunning 1 test\n"
               "test stream_and_hook_check_deliver_exactly_once ... <c:1>FAILED</c>\n"
@@ -96,10 +96,11 @@ TEST(PrettyFormatterTest, SerialStartWritesTheNameAndParallelResultWritesTheWhol
     RunTally tally;
     for (bool parallel : {false, true}) {
         StringOutput output;
-        PrettyFormatter formatter(output, false, parallel, 0, std::nullopt);
+        PrettyFormatter formatter({.output = output, .parallel = parallel});
         ASSERT_TRUE(formatter.test_start(entry));
         EXPECT_EQ(output.text(), parallel ? "" : "test a ... ");
-        ASSERT_TRUE(formatter.result(entry, outcome_of(Kind::ok), std::nullopt, "", tally));
+        ASSERT_TRUE(
+            formatter.result(completed_test(entry, outcome_of(Kind::ok), std::nullopt, "")));
         EXPECT_EQ(output.text(), "test a ... ok\n");
     }
 }
@@ -147,8 +148,8 @@ TEST(PrettyFormatterTest, ResultLinePerOutcomeAndMode) {
     RunTally tally;
     for (const auto& c : cases) {
         StringOutput output;
-        PrettyFormatter formatter(output, true, true, 0, std::nullopt);
-        ASSERT_TRUE(formatter.result(c.entry, c.outcome, std::nullopt, "", tally));
+        PrettyFormatter formatter({.output = output, .use_colour = true, .parallel = true});
+        ASSERT_TRUE(formatter.result(completed_test(c.entry, c.outcome, std::nullopt, "")));
         EXPECT_EQ(output.text(), c.line);
     }
 }
@@ -158,10 +159,12 @@ TEST(PrettyFormatterTest, UncolouredWordsCarryNoMarkers) {
     ignored.desc.ignore = true;
     ignored.desc.ignore_message = "x";
     StringOutput output;
-    PrettyFormatter formatter(output, false, true, 0, std::nullopt);
+    PrettyFormatter formatter({.output = output, .parallel = true});
     RunTally tally;
-    ASSERT_TRUE(formatter.result(ignored, outcome_of(Kind::ignored), std::nullopt, "", tally));
-    ASSERT_TRUE(formatter.result(entry_named("a"), outcome_of(Kind::failed), 2s, "", tally));
+    ASSERT_TRUE(
+        formatter.result(completed_test(ignored, outcome_of(Kind::ignored), std::nullopt, "")));
+    ASSERT_TRUE(
+        formatter.result(completed_test(entry_named("a"), outcome_of(Kind::failed), 2s, "")));
     EXPECT_EQ(output.text(), "test i ... ignored, x\ntest a ... FAILED\n");
 }
 
@@ -186,18 +189,21 @@ TEST(PrettyFormatterTest, TimeSuffixAndItsColourThresholds) {
     RunTally tally;
     for (const auto& c : cases) {
         StringOutput output;
-        PrettyFormatter formatter(output, c.use_colour, true, 0, TimeOptions{});
-        ASSERT_TRUE(
-            formatter.result(entry_named("a", c.kind), outcome_of(Kind::ok), c.time, "", tally));
+        PrettyFormatter formatter({.output = output,
+                                   .use_colour = c.use_colour,
+                                   .parallel = true,
+                                   .time_options = TimeOptions{}});
+        ASSERT_TRUE(formatter.result(
+            completed_test(entry_named("a", c.kind), outcome_of(Kind::ok), c.time, "")));
         EXPECT_EQ(output.text(), c.line);
     }
 }
 
 TEST(PrettyFormatterTest, NoTimeSuffixWithoutTimeOptions) {
     StringOutput output;
-    PrettyFormatter formatter(output, true, true, 0, std::nullopt);
+    PrettyFormatter formatter({.output = output, .use_colour = true, .parallel = true});
     RunTally tally;
-    ASSERT_TRUE(formatter.result(entry_named("a"), outcome_of(Kind::ok), 3s, "", tally));
+    ASSERT_TRUE(formatter.result(completed_test(entry_named("a"), outcome_of(Kind::ok), 3s, "")));
     EXPECT_EQ(output.text(), "test a ... <c:2>ok</c>\n");
 }
 
@@ -216,7 +222,7 @@ TEST(PrettyFormatterTest, HeaderNounAndSeedNote) {
     };
     for (const auto& c : cases) {
         StringOutput output;
-        PrettyFormatter formatter(output, true, false, 0, std::nullopt);
+        PrettyFormatter formatter({.output = output, .use_colour = true});
         ASSERT_TRUE(formatter.run_start(c.count, c.seed));
         EXPECT_EQ(output.text(), c.header);
     }
@@ -224,7 +230,7 @@ TEST(PrettyFormatterTest, HeaderNounAndSeedNote) {
 
 TEST(PrettyFormatterTest, TimeoutNotice) {
     StringOutput output;
-    PrettyFormatter formatter(output, true, true, 0, std::nullopt);
+    PrettyFormatter formatter({.output = output, .use_colour = true, .parallel = true});
     ASSERT_TRUE(formatter.timeout_notice(entry_named(kRaceName)));
     EXPECT_EQ(output.text(),
               "test stream_and_hook_check_deliver_exactly_once has been running for over 60 "
@@ -235,7 +241,7 @@ TEST(PrettyFormatterTest, OnlyPadMarkedNamesArePadded) {
     TestEntry bench = entry_named("ab");
     bench.pad_on_right = true;
     StringOutput output;
-    PrettyFormatter formatter(output, false, false, 6, std::nullopt);
+    PrettyFormatter formatter({.output = output, .name_width = 6});
     ASSERT_TRUE(formatter.test_start(bench));
     ASSERT_TRUE(formatter.test_start(entry_named("cd")));
     EXPECT_EQ(output.text(), "test ab     ... test cd ... ");
@@ -244,7 +250,7 @@ TEST(PrettyFormatterTest, OnlyPadMarkedNamesArePadded) {
 class PrettyRunFinishTest : public testing::Test {
   protected:
     std::string finish() {
-        PrettyFormatter formatter(output_, false, false, 0, std::nullopt);
+        PrettyFormatter formatter({.output = output_, .show_output = show_output_});
         auto success = formatter.run_finish(tally_);
         EXPECT_TRUE(success.ok());
         success_ = success.ok() && *success;
@@ -256,12 +262,13 @@ class PrettyRunFinishTest : public testing::Test {
     }
 
     StringOutput output_;
+    bool show_output_ = false;
     RunTally tally_;
     bool success_ = false;
 };
 
 TEST_F(PrettyRunFinishTest, ShowOutputWithATestThatPrintedNothing) {
-    tally_.show_output = true;
+    show_output_ = true;
     tally_.passed = 1;
     tally_.suite_time = 1ms;
     tally_.successes.push_back(reported("a"));
@@ -273,7 +280,7 @@ TEST_F(PrettyRunFinishTest, ShowOutputWithATestThatPrintedNothing) {
 }
 
 TEST_F(PrettyRunFinishTest, ShowOutputListsWhatSuccessfulTestsPrinted) {
-    tally_.show_output = true;
+    show_output_ = true;
     tally_.passed = 2;
     tally_.successes.push_back(reported("b", "hello\n"));
     tally_.successes.push_back(reported("a"));
@@ -342,7 +349,7 @@ TEST_F(PrettyRunFinishTest, InvalidUtf8InOutputBecomesReplacementCharacters) {
 
 TEST(PrettyFormatterTest, FailedWithMessageNoteFollowsTheOutputDirectly) {
     StringOutput output;
-    PrettyFormatter formatter(output, false, false, 0, std::nullopt);
+    PrettyFormatter formatter({.output = output});
     const std::string report =
         serial_run(formatter, output, {},
                    {completed(entry_named("printed"), Kind::failed_with_message, "out\n", "why"),
@@ -372,14 +379,14 @@ TEST(PrettyFormatterTest, ListingLinesAndClosingLine) {
     };
     for (const auto& c : cases) {
         StringOutput output;
-        PrettyFormatter formatter(output, false, false, 0, std::nullopt);
+        PrettyFormatter formatter({.output = output});
         ASSERT_TRUE(formatter.discovery_start());
         EXPECT_EQ(output.text(), "");
         ASSERT_TRUE(formatter.discovery_finish(c.counts));
         EXPECT_EQ(output.text(), c.closing);
     }
     StringOutput output;
-    PrettyFormatter formatter(output, false, false, 0, std::nullopt);
+    PrettyFormatter formatter({.output = output});
     ASSERT_TRUE(formatter.test_discovered(entry_named(kRaceName).desc, "test"));
     ASSERT_TRUE(formatter.test_discovered(entry_named("parse").desc, "benchmark"));
     EXPECT_EQ(output.text(),
@@ -425,14 +432,15 @@ class OperationLog final : public Output {
 
 TEST(PrettyFormatterTest, EveryPieceIsFlushedAtOnce) {
     OperationLog output;
-    PrettyFormatter formatter(output, true, false, 0, TimeOptions{});
+    PrettyFormatter formatter(
+        {.output = output, .use_colour = true, .time_options = TimeOptions{}});
     RunTally tally;
     tally.failed = 1;
     tally.failures.push_back({entry_named("f"), "out"});
     const TestEntry entry = entry_named("a");
     ASSERT_TRUE(formatter.run_start(1, std::nullopt));
     ASSERT_TRUE(formatter.test_start(entry));
-    ASSERT_TRUE(formatter.result(entry, outcome_of(Kind::failed), 2s, "", tally));
+    ASSERT_TRUE(formatter.result(completed_test(entry, outcome_of(Kind::failed), 2s, "")));
     ASSERT_TRUE(formatter.run_finish(tally).ok());
     std::string plain;
     for (std::size_t i = 0; i < output.operations().size(); ++i) {
@@ -451,10 +459,10 @@ TEST(PrettyFormatterTest, EveryPieceIsFlushedAtOnce) {
 TEST(PrettyFormatterTest, FailedWriteIsReturnedAndNothingMoreIsWritten) {
     for (int budget = 0; budget < 6; ++budget) {
         FailingOutput output(budget);
-        PrettyFormatter formatter(output, true, true, 0, std::nullopt);
+        PrettyFormatter formatter({.output = output, .use_colour = true, .parallel = true});
         RunTally tally;
-        const Status status =
-            formatter.result(entry_named("a"), outcome_of(Kind::ok), std::nullopt, "", tally);
+        const Status status = formatter.result(
+            completed_test(entry_named("a"), outcome_of(Kind::ok), std::nullopt, ""));
         ASSERT_FALSE(status.ok()) << budget;
         EXPECT_EQ(status.error().kind(), ErrorKind::BrokenPipe);
         const std::string written = output.text();

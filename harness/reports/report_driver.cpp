@@ -2,27 +2,22 @@
 
 #include <utility>
 
+#include "execution/failed_checks.hpp"
 #include "harness/panic.hpp"
-#include "reports/run_log.hpp"
 
 namespace harness {
 
 Result<std::unique_ptr<ReportDriver>> ReportDriver::create(ReportFormatter& formatter,
                                                            const RunOptions& options) {
-    RunTally tally;
-    tally.show_output = options.show_output;
-    if (options.logfile) {
-        auto file = platform::OutputFile::create_or_truncate(*options.logfile);
-        if (!file) return file.error();
-        tally.log_file = std::move(*file);
-    }
-    return std::make_unique<ReportDriver>(formatter, options, std::move(tally));
+    auto log = LogFile::open(options.logfile);
+    if (!log) return log.error();
+    return std::make_unique<ReportDriver>(formatter, options, std::move(*log));
 }
 
-ReportDriver::ReportDriver(ReportFormatter& formatter, const RunOptions& options, RunTally tally)
+ReportDriver::ReportDriver(ReportFormatter& formatter, const RunOptions& options, LogFile log)
     : formatter_(formatter),
       options_(options),
-      tally_(std::move(tally)),
+      log_(std::move(log)),
       started_(std::chrono::steady_clock::now()) {}
 
 Status ReportDriver::filtered_out(std::size_t count) {
@@ -46,45 +41,9 @@ Status ReportDriver::timeout(const TestEntry& entry) {
 }
 
 Status ReportDriver::test_completed(CompletedTest completed) {
-    if (tally_.log_file) {
-        if (auto written = tally_.log_file->write_all(run_log_line(completed)); !written) {
-            return written;
-        }
-    }
-    if (auto reported = formatter_.result(completed.entry, completed.outcome, completed.exec_time,
-                                          completed.output, tally_);
-        !reported) {
-        return reported;
-    }
-    ReportedTest reported{std::move(completed.entry), std::move(completed.output)};
-    switch (completed.outcome.kind) {
-        case TestOutcome::Kind::ok:
-            ++tally_.passed;
-            tally_.successes.push_back(std::move(reported));
-            break;
-        case TestOutcome::Kind::ignored:
-            ++tally_.ignored;
-            tally_.ignores.push_back(std::move(reported));
-            break;
-        case TestOutcome::Kind::bench:
-            tally_.metrics[std::string(reported.entry.desc.name)] = {
-                completed.outcome.bench.median, completed.outcome.bench.deviation};
-            ++tally_.measured;
-            break;
-        case TestOutcome::Kind::failed:
-            ++tally_.failed;
-            tally_.failures.push_back(std::move(reported));
-            break;
-        case TestOutcome::Kind::failed_with_message:
-            ++tally_.failed;
-            reported.output += "note: " + completed.outcome.message;
-            tally_.failures.push_back(std::move(reported));
-            break;
-        case TestOutcome::Kind::time_limit_exceeded:
-            ++tally_.failed;
-            tally_.time_failures.push_back(std::move(reported));
-            break;
-    }
+    if (Status written = log_.write(run_log_line(completed)); !written) return written;
+    if (Status reported = formatter_.result(completed); !reported) return reported;
+    tally_.record(std::move(completed));
     return {};
 }
 
@@ -94,6 +53,7 @@ Result<bool> ReportDriver::finish() {
     if (!options_.fail_fast && tally_.current_test_count() != tally_.total) {
         panic("assertion failed: opts.fail_fast || st.current_test_count() == st.total");
     }
+    tally_.checks_failed_outside_tests = checks_failed_outside_tests();
     return formatter_.run_finish(tally_);
 }
 

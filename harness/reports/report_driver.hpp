@@ -1,5 +1,5 @@
 #pragma once
-// Turns run events into formatter calls, writes the run log and keeps the run tally.
+// Turns run events into formatter calls, writes the log file and keeps the run tally.
 
 #include <chrono>
 #include <memory>
@@ -7,6 +7,7 @@
 #include "execution/run_events.hpp"
 #include "options/run_options.hpp"
 #include "reports/formatter.hpp"
+#include "reports/run_log.hpp"
 #include "reports/run_tally.hpp"
 
 namespace harness {
@@ -28,11 +29,12 @@ class ReportDriver final : public RunEventSink {
     // finish; true when no test failed.
     Result<bool> finish();
 
-    ReportDriver(ReportFormatter& formatter, const RunOptions& options, RunTally tally);
+    ReportDriver(ReportFormatter& formatter, const RunOptions& options, LogFile log);
 
   private:
     ReportFormatter& formatter_;
     const RunOptions& options_;
+    LogFile log_;
     RunTally tally_;
     std::chrono::steady_clock::time_point started_;
 };

@@ -14,13 +14,12 @@ namespace {
 using namespace std::chrono_literals;
 using Kind = TestOutcome::Kind;
 
-// Records each call with what the tally and the log file held at that moment.
+// Records each call with what the log file held at that moment.
 class RecordingFormatter final : public ReportFormatter {
   public:
     struct ResultCall {
         std::string name;
         std::string output;
-        std::size_t completed_before;  // the tally's count when the result was reported
         std::string log_so_far;
     };
 
@@ -30,9 +29,6 @@ class RecordingFormatter final : public ReportFormatter {
     std::optional<Error> fail_result_with;
     std::optional<RunTally> finished_with;
 
-    Status discovery_start() override { return {}; }
-    Status test_discovered(const TestDescriptor&, std::string_view) override { return {}; }
-    Status discovery_finish(const ListingCounts&) override { return {}; }
     Status run_start(std::size_t count, std::optional<std::uint64_t> seed) override {
         calls.push_back("run_start " + std::to_string(count) + " " +
                         (seed ? std::to_string(*seed) : "-"));
@@ -46,14 +42,12 @@ class RecordingFormatter final : public ReportFormatter {
         calls.push_back("timeout " + std::string(entry.desc.name));
         return {};
     }
-    Status result(const TestEntry& entry, const TestOutcome&,
-                  std::optional<std::chrono::nanoseconds>, std::string_view output,
-                  const RunTally& tally) override {
-        calls.push_back("result " + std::string(entry.desc.name));
+    Status result(const CompletedTest& completed) override {
+        const std::string name(completed.entry.desc.name);
+        calls.push_back("result " + name);
         std::string log;
         if (log_path) log = platform::read_text_file(*log_path).value();
-        results.push_back(
-            {std::string(entry.desc.name), std::string(output), tally.current_test_count(), log});
+        results.push_back({name, completed.output, log});
         if (fail_result_with) return *fail_result_with;
         return {};
     }
@@ -72,7 +66,6 @@ class RecordingFormatter final : public ReportFormatter {
         finished_with->failures = tally.failures;
         finished_with->ignores = tally.ignores;
         finished_with->time_failures = tally.time_failures;
-        finished_with->show_output = tally.show_output;
         return tally.failed == 0;
     }
 };
@@ -135,9 +128,8 @@ TEST_F(ReportDriverTest, EventsBecomeFormatterCallsAndTallyUpdates) {
     EXPECT_EQ(formatter_.calls[3], "result ok");
     EXPECT_EQ(formatter_.calls.back(), "run_finish");
 
-    // Each result is reported before the tally counts it, and without the note.
+    // Each result is reported as it came, without the note the tally adds.
     ASSERT_EQ(formatter_.results.size(), 6u);
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(formatter_.results[i].completed_before, i);
     EXPECT_EQ(formatter_.results[2].output, "out\n");
 
     const RunTally& tally = *formatter_.finished_with;
@@ -147,7 +139,6 @@ TEST_F(ReportDriverTest, EventsBecomeFormatterCallsAndTallyUpdates) {
     EXPECT_EQ(tally.failed, 3u);
     EXPECT_EQ(tally.ignored, 1u);
     EXPECT_EQ(tally.measured, 1u);
-    EXPECT_TRUE(tally.show_output);
     EXPECT_TRUE(tally.suite_time.has_value());
     EXPECT_EQ(names_of(tally.successes), std::vector<std::string>{"ok"});
     EXPECT_EQ(names_of(tally.failures), (std::vector<std::string>{"failed", "noted"}));

@@ -1,5 +1,7 @@
 #include "reports/run_log.hpp"
 
+#include <utility>
+
 #include "reports/bench_text.hpp"
 #include "reports/console_sections.hpp"
 
@@ -31,6 +33,22 @@ std::string run_log_line(const CompletedTest& completed) {
                        std::string(completed.entry.desc.name);
     if (completed.exec_time) line += time_suffix_text(*completed.exec_time);
     return line + "\n";
+}
+
+std::string listing_log_line(std::string_view kind_word, std::string_view name) {
+    return std::string(kind_word) + " " + std::string(name) + "\n";
+}
+
+Result<LogFile> LogFile::open(const std::optional<std::filesystem::path>& path) {
+    if (!path) return LogFile(std::nullopt);
+    auto created = platform::OutputFile::create_or_truncate(*path);
+    if (!created) return created.error();
+    return LogFile(std::move(*created));
+}
+
+Status LogFile::write(std::string_view line) {
+    if (!file_) return {};
+    return file_->write_all(line);
 }
 
 }  // namespace harness

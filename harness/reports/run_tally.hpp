@@ -1,5 +1,6 @@
 #pragma once
-// The per-run counters and lists that the report driver keeps and formatters read.
+// The counts and lists of one run, which the report driver keeps and formatters read at the
+// end of the run.
 
 #include <chrono>
 #include <cstddef>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "core/outcome.hpp"
-#include "platform/files.hpp"
 
 namespace harness {
 
@@ -20,7 +20,6 @@ struct ReportedTest {
 };
 
 struct RunTally {
-    std::optional<platform::OutputFile> log_file;
     std::size_t total = 0;
     std::size_t passed = 0;
     std::size_t failed = 0;
@@ -33,9 +32,15 @@ struct RunTally {
     std::vector<ReportedTest> failures;
     std::vector<ReportedTest> ignores;
     std::vector<ReportedTest> time_failures;
-    bool show_output = false;
+    // Checks that failed on threads that belong to no test: they fail the run, not a test.
+    std::size_t checks_failed_outside_tests = 0;
 
     std::size_t current_test_count() const { return passed + failed + ignored + measured; }
+    bool run_passed() const { return failed == 0 && checks_failed_outside_tests == 0; }
+
+    // Counts one completed test and keeps its output in the list of its outcome; a failure
+    // with a message keeps "note: {message}" after its output.
+    void record(CompletedTest completed);
 };
 
 }  // namespace harness

@@ -11,20 +11,14 @@ constexpr std::size_t kLineWidth = 88;
 
 }  // namespace
 
-TerseFormatter::TerseFormatter(Output& output, bool use_colour, bool parallel,
-                               std::size_t name_width)
-    : out_(output, use_colour), parallel_(parallel), name_width_(name_width) {}
-
-Status TerseFormatter::discovery_start() {
-    return out_.status();
-}
+TerseFormatter::TerseFormatter(const FormatterConfig& config)
+    : out_(config.output, config.use_colour),
+      parallel_(config.parallel),
+      name_width_(config.name_width),
+      show_output_(config.show_output) {}
 
 Status TerseFormatter::test_discovered(const TestDescriptor& desc, std::string_view kind_word) {
     out_.write(discovered_text(desc, kind_word));
-    return out_.status();
-}
-
-Status TerseFormatter::discovery_finish(const ListingCounts&) {
     return out_.status();
 }
 
@@ -45,9 +39,9 @@ Status TerseFormatter::timeout_notice(const TestEntry& entry) {
     return out_.status();
 }
 
-Status TerseFormatter::result(const TestEntry& entry, const TestOutcome& outcome,
-                              std::optional<std::chrono::nanoseconds>, std::string_view,
-                              const RunTally&) {
+Status TerseFormatter::result(const CompletedTest& completed) {
+    const TestEntry& entry = completed.entry;
+    const TestOutcome& outcome = completed.outcome;
     switch (outcome.kind) {
         case TestOutcome::Kind::ok:
             write_short_result(".", Colour::green);
@@ -87,7 +81,7 @@ void TerseFormatter::write_progress_marker() {
 }
 
 Result<bool> TerseFormatter::run_finish(const RunTally& tally) {
-    if (tally.show_output) write_result_section(out_, "successes", tally.successes);
+    if (show_output_) write_result_section(out_, "successes", tally.successes);
     if (tally.failed != 0) write_result_section(out_, "failures", tally.failures);
     write_summary(out_, tally);
     if (total_test_count_ == 1 && tally.ignores.size() == 1) {
@@ -98,7 +92,7 @@ Result<bool> TerseFormatter::run_finish(const RunTally& tally) {
         }
     }
     if (!out_.status()) return out_.status().error();
-    return tally.failed == 0;
+    return tally.run_passed();
 }
 
 }  // namespace harness

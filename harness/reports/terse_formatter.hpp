@@ -9,7 +9,6 @@
 //
 // Terse never writes a time suffix. Every piece is flushed as soon as it is written.
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,18 +22,13 @@ namespace harness {
 
 class TerseFormatter final : public ReportFormatter {
   public:
-    // `output` must outlive the formatter; `name_width` as for the pretty report.
-    TerseFormatter(Output& output, bool use_colour, bool parallel, std::size_t name_width);
+    explicit TerseFormatter(const FormatterConfig& config);
 
-    Status discovery_start() override;
     Status test_discovered(const TestDescriptor& desc, std::string_view kind_word) override;
-    Status discovery_finish(const ListingCounts& counts) override;
     Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     Status test_start(const TestEntry& entry) override;
     Status timeout_notice(const TestEntry& entry) override;
-    Status result(const TestEntry& entry, const TestOutcome& outcome,
-                  std::optional<std::chrono::nanoseconds> exec_time, std::string_view output,
-                  const RunTally& tally) override;
+    Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
 
   private:
@@ -44,6 +38,7 @@ class TerseFormatter final : public ReportFormatter {
     ConsoleWriter out_;
     bool parallel_;
     std::size_t name_width_;
+    bool show_output_;
     std::size_t test_count_ = 0;        // results written so far, every outcome
     std::size_t column_ = 0;            // marks on the current line
     std::size_t total_test_count_ = 0;  // the count given to run_start

@@ -4,47 +4,39 @@
 
 #include <string>
 
-#include "reports/report_test_support.hpp"
+#include "reports/report_builders_for_tests.hpp"
 
 namespace harness {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 using namespace std::chrono_literals;
 using Kind = TestOutcome::Kind;
 
 constexpr std::string_view kRaceName = "stream_and_hook_check_deliver_exactly_once";
 
-// Drives a terse formatter the way the report driver does, keeping its own tally.
+struct Style {
+    bool use_colour = false;
+    bool parallel = false;
+    bool show_output = false;
+};
+
+// Drives a terse formatter the way the report driver does, counting with the driver's tally.
 class TerseRun {
   public:
-    explicit TerseRun(std::size_t total, bool use_colour = false, bool parallel = false)
-        : formatter_(output_, use_colour, parallel, 0) {
+    explicit TerseRun(std::size_t total, Style style = {})
+        : formatter_({.output = output_,
+                      .use_colour = style.use_colour,
+                      .parallel = style.parallel,
+                      .show_output = style.show_output}) {
         EXPECT_TRUE(formatter_.run_start(total, std::nullopt));
     }
 
     void result(const TestEntry& entry, Kind kind, std::string output = {}) {
-        EXPECT_TRUE(formatter_.result(entry, outcome_of(kind), 5ms, output, tally_));
-        ReportedTest reported{entry, std::move(output)};
-        switch (kind) {
-            case Kind::ok:
-                ++tally_.passed;
-                tally_.successes.push_back(reported);
-                break;
-            case Kind::ignored:
-                ++tally_.ignored;
-                tally_.ignores.push_back(reported);
-                break;
-            case Kind::time_limit_exceeded:
-                ++tally_.failed;
-                tally_.time_failures.push_back(reported);
-                break;
-            default:
-                ++tally_.failed;
-                tally_.failures.push_back(reported);
-                break;
-        }
+        CompletedTest completed = completed_test(entry, outcome_of(kind), 5ms, output);
+        EXPECT_TRUE(formatter_.result(completed));
+        tally_.record(std::move(completed));
     }
 
     // The whole report, after run finish with a fixed suite time.
@@ -57,7 +49,6 @@ class TerseRun {
     }
 
     const std::string& text() const { return output_.text(); }
-    RunTally& tally() { return tally_; }
     TerseFormatter& formatter() { return formatter_; }
 
   private:
@@ -73,7 +64,7 @@ std::string summary(std::size_t passed, std::size_t failed, std::size_t ignored 
 }
 
 TEST(TerseFormatterTest, PassingRunOfTheRaceCheck) {
-    TerseRun run(1, true);
+    TerseRun run(1, {.use_colour = true});
     run.result(entry_named(kRaceName), Kind::ok);
     EXPECT_EQ(run.finish(),
               "\nrunning 1 test\n<c:2>.</c>\ntest result: <c:2>ok</c>. 1 passed; 0 failed; 0 "
@@ -112,7 +103,7 @@ TEST(TerseFormatterTest, FailureAfterTenMarksClosesTheLineFirst) {
 }
 
 TEST(TerseFormatterTest, FailureAsFirstResultHasNoMarkerBeforeIt) {
-    TerseRun run(2, true);
+    TerseRun run(2, {.use_colour = true});
     run.result(entry_named("broken"), Kind::failed_with_message);
     run.result(entry_named("slow"), Kind::time_limit_exceeded);
     EXPECT_EQ(run.text(),
@@ -120,7 +111,7 @@ TEST(TerseFormatterTest, FailureAsFirstResultHasNoMarkerBeforeIt) {
 }
 
 TEST(TerseFormatterTest, MarksAndTheirColours) {
-    TerseRun run(3, true);
+    TerseRun run(3, {.use_colour = true});
     run.result(entry_named("a"), Kind::ok);
     run.result(entry_named("b"), Kind::ignored);
     TestEntry with_message = entry_named("c");
@@ -162,8 +153,7 @@ TEST(TerseFormatterTest, OnlyTimeLimitFailuresWriteTwoEmptyFailureTitles) {
 }
 
 TEST(TerseFormatterTest, ShowOutputWritesTheSuccessesSection) {
-    TerseRun run(2);
-    run.tally().show_output = true;
+    TerseRun run(2, {.show_output = true});
     run.result(entry_named("b"), Kind::ok, "said b");
     run.result(entry_named("a"), Kind::ok);
     EXPECT_EQ(run.finish(),
@@ -177,7 +167,8 @@ TEST(TerseFormatterTest, TestStartWritesOnlyPadMarkedNamesWhenSerial) {
     bench.pad_on_right = true;
     for (bool parallel : {false, true}) {
         StringOutput output;
-        TerseFormatter formatter(output, false, parallel, 8);
+        TerseFormatter formatter(
+            {.output = output, .use_colour = false, .parallel = parallel, .name_width = 8});
         ASSERT_TRUE(formatter.test_start(entry_named("plain")));
         ASSERT_TRUE(formatter.test_start(bench));
         EXPECT_EQ(output.text(), parallel ? "" : "test parse    ... ");
@@ -192,9 +183,10 @@ TEST(TerseFormatterTest, BenchLine) {
     outcome.bench.deviation = 20;
     for (bool parallel : {false, true}) {
         StringOutput output;
-        TerseFormatter formatter(output, true, parallel, 8);
+        TerseFormatter formatter(
+            {.output = output, .use_colour = true, .parallel = parallel, .name_width = 8});
         RunTally tally;
-        ASSERT_TRUE(formatter.result(bench, outcome, 2s, "", tally));
+        ASSERT_TRUE(formatter.result(completed_test(bench, outcome, 2s, "")));
         EXPECT_EQ(output.text(), std::string(parallel ? "test parse    ... " : "") +
                                      "<c:6>bench</c>:       1,500.00 ns/iter (+/- 20.00)\n");
     }
@@ -202,7 +194,8 @@ TEST(TerseFormatterTest, BenchLine) {
 
 TEST(TerseFormatterTest, TimeoutNoticeAndListing) {
     StringOutput output;
-    TerseFormatter formatter(output, false, true, 0);
+    TerseFormatter formatter(
+        {.output = output, .use_colour = false, .parallel = true, .name_width = 0});
     ASSERT_TRUE(formatter.discovery_start());
     ASSERT_TRUE(formatter.test_discovered(entry_named(kRaceName).desc, "test"));
     ASSERT_TRUE(formatter.discovery_finish({1, 0, 0}));

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "platform/utf8.hpp"
-#include "platform/utf8_reference_for_fuzz.hpp"
+#include "platform/utf8_reference_for_tests.hpp"
 #include "reports/xml_writer.hpp"
 
 namespace {
@@ -36,7 +36,8 @@ std::string expected_text(std::string_view bytes) {
     std::string text;
     std::size_t at = 0;
     while (at < decoded.size()) {
-        const std::optional<harness::fuzz::Decoded> next = harness::fuzz::decode_at(decoded, at);
+        const std::optional<harness::test_support::Decoded> next =
+            harness::test_support::decode_at(decoded, at);
         require(next.has_value());
         text +=
             allowed_in_xml(next->code_point) ? decoded.substr(at, next->length) : "\xEF\xBF\xBD";

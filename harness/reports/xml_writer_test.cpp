@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "reports/report_test_support.hpp"
+#include "reports/report_builders_for_tests.hpp"
 
 namespace harness {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 

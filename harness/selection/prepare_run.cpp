@@ -53,4 +53,8 @@ PreparedRun prepare_run(std::vector<TestEntry> selected, std::size_t registered_
     return run;
 }
 
+PreparedRun prepare_selected_run(TestList tests, const RunOptions& options) {
+    return prepare_run(select_tests(tests, options), tests.size(), options);
+}
+
 }  // namespace harness

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "platform/clock.hpp"
-#include "selection/sample_tests.hpp"
+#include "selection/sample_list_for_tests.hpp"
 #include "selection/select.hpp"
 #include "selection/shuffle.hpp"
 
 namespace harness {
 namespace {
 
-using testing::kSampleTests;
+using test_support::kSampleTests;
 
 // "id:name" per queued test, with "+pad" when its name is padded on the right.
 std::string describe(const std::vector<QueuedTest>& queue) {

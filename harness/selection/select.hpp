@@ -32,4 +32,7 @@ struct PreparedRun {
 PreparedRun prepare_run(std::vector<TestEntry> selected, std::size_t registered_count,
                         const RunOptions& options);
 
+// select_tests and then prepare_run: the whole list as the runner takes it.
+PreparedRun prepare_selected_run(TestList tests, const RunOptions& options);
+
 }  // namespace harness

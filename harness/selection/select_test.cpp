@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "selection/name_match.hpp"
-#include "selection/sample_tests.hpp"
+#include "selection/sample_list_for_tests.hpp"
 
 namespace harness {
 namespace {
 
-using testing::describe;
-using testing::kSampleTests;
+using test_support::describe;
+using test_support::kSampleTests;
 
 TEST(NameMatch, ExactOrSubstringByteForByte) {
     struct Case {

@@ -31,8 +31,13 @@ HARNESS_TEST(fail_should_panic_message_missing,
     harness::panic("other words");
 }
 
+// Thrown objects that are no std::exception have no text to match.
+struct DiskError {
+    int code;
+};
+
 HARNESS_TEST(fail_should_panic_non_text, .should_panic = harness::should_panic("expected words")) {
-    throw std::runtime_error("expected words, but not as a panic");
+    throw DiskError{28};
 }
 
 HARNESS_TEST(fail_throws_runtime_error) {

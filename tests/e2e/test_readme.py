@@ -9,6 +9,9 @@ import unittest
 from e2e_support import SOURCE_ROOT, normalise, run
 
 README_EXAMPLE = os.environ.get("README_EXAMPLE", "")
+PROGRAMS = {"readme_example": README_EXAMPLE,
+            "readme_own_main": os.environ.get("README_OWN_MAIN", ""),
+            "readme_suite_example": os.environ.get("README_SUITE_EXAMPLE", "")}
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 
 
@@ -23,24 +26,28 @@ def blocks_after(marker_pattern, text):
     return [(m, m.group(m.lastindex)) for m in pattern.finditer(text)]
 
 
-def run_example(args, cwd=None):
-    return run(README_EXAMPLE, args, GATE if "-Z" in args else {}, cwd=cwd,
-               argv0="readme_example")
+def run_example(args, cwd=None, name="readme_example"):
+    return run(PROGRAMS[name], args, GATE if "-Z" in args else {}, cwd=cwd, argv0=name)
 
 
 class Readme(unittest.TestCase):
-    def test_example_file_is_the_one_built(self):
-        (_, code), = blocks_after(r"A complete test file[^\n]*\n", readme())
-        with open(os.path.join(SOURCE_ROOT, "tests", "e2e", "readme_example.cpp")) as f:
-            self.assertEqual(code, f.read())
+    def test_example_files_are_the_ones_built(self):
+        for lead, name in ((r"A complete test file", "readme_example.cpp"),
+                           (r"A program with a `main` of its own", "readme_own_main.cpp"),
+                           (r"A suite of the kind a library keeps", "readme_suite_example.cpp")):
+            with self.subTest(name=name):
+                (_, code), = blocks_after(lead + r"[^\n]*\n", readme())
+                with open(os.path.join(SOURCE_ROOT, "tests", "e2e", name)) as f:
+                    self.assertEqual(code, f.read())
 
     def test_outputs(self):
-        examples = blocks_after(r"<!-- readme_example ([^>]*) -->", readme())
-        self.assertGreaterEqual(len(examples), 5)
+        examples = blocks_after(r"<!-- (readme_example|readme_own_main|readme_suite_example) ([^>]*) -->", readme())
+        self.assertGreaterEqual(len(examples), 8)
         for match, shown in examples:
-            args = shlex.split(match.group(1))
-            with self.subTest(args=args):
-                self.assertEqual(normalise(run_example(args).out), normalise(shown))
+            args = shlex.split(match.group(2))
+            with self.subTest(program=match.group(1), args=args):
+                result = run_example(args, name=match.group(1))
+                self.assertEqual(normalise(result.out), normalise(shown))
 
     def test_commands_are_accepted(self):
         (_, commands), = blocks_after(r"<!-- accepted commands -->", readme())

@@ -83,7 +83,7 @@ class Outcomes(ProgramRun):
                          " expected substring: \"expected words\"")
         self.assertEqual(self.by_name["fail_should_panic_non_text"]["message"],
                          "expected panic with string value,\n"
-                         " found non-string value: `std::runtime_error`\n"
+                         " found non-string value: `DiskError`\n"
                          "     expected substring: \"expected words\"")
 
     def test_plain_failures_carry_no_message(self):

@@ -18,6 +18,7 @@ from e2e_support import E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTAB
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
 OVERFLOW_PROGRAM = os.environ.get("OVERFLOW_PROGRAM", "")
+WRITING_TESTS_PROGRAM = os.environ.get("WRITING_TESTS_PROGRAM", "")
 # A process the system ended for a stack overflow exits with the exception's code; Wine gives
 # its host process the low byte of it.
 STACK_OVERFLOW_STATUS = 0xC00000FD & 0xFF
@@ -218,6 +219,20 @@ class CommandLineUnderWine(unittest.TestCase):
                 result = run_exe(STREAM_HOOK_RACE, args, env)
                 self.assertEqual((result.status, result.stdout, result.stderr),
                                  (101, b"", f"error: {message}\n".encode()))
+
+    def test_arguments_reach_the_harness_as_exact_utf8_text(self):
+        # main's arguments are in the ANSI code page, where these characters have no form.
+        result = run_exe(STREAM_HOOK_RACE, ["--format", "caf\u00e9\u4e2d\U0001F600"])
+        self.assertEqual((result.status, result.stderr), (101, (
+            "error: argument for --format must be pretty, terse, json or junit "
+            "(was caf\u00e9\u4e2d\U0001F600)\n").encode()))
+
+    def test_a_main_of_its_own_takes_its_flag_and_hands_on_the_rest(self):
+        result = run_exe(WRITING_TESTS_PROGRAM, ["--marker", "seen", "--exact",
+                                                 "uses_its_own_flag", "compares_everyday_values"])
+        self.assertEqual(result.status, 0, result.out)
+        self.assertIn("2 passed", result.out)
+        self.assertIn("static destructor ran\n", result.err)
 
     def test_arguments_with_spaces_and_quotes_reach_the_program_whole(self):
         # A filter that matches nothing, written back in the summary's count only; an argument

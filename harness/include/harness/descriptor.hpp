@@ -40,13 +40,20 @@ constexpr ShouldPanic should_panic(std::string_view expected) {
 using TestResult = std::optional<std::string>;
 using PlainTestFn = TestResult (*)();
 using BenchTestFn = TestResult (*)(Bencher&);
+// One row of a table of cases: the function is called with the row's index.
+using CaseTestFn = TestResult (*)(std::size_t);
 
 struct TestFn {
     PlainTestFn plain_fn = nullptr;
     BenchTestFn bench_fn = nullptr;
+    CaseTestFn case_fn = nullptr;
+    std::size_t case_index = 0;  // meaningful only with case_fn
 
-    static constexpr TestFn plain(PlainTestFn fn) { return {fn, nullptr}; }
-    static constexpr TestFn bench(BenchTestFn fn) { return {nullptr, fn}; }
+    static constexpr TestFn plain(PlainTestFn fn) { return {.plain_fn = fn}; }
+    static constexpr TestFn bench(BenchTestFn fn) { return {.bench_fn = fn}; }
+    static constexpr TestFn table_case(CaseTestFn fn, std::size_t index) {
+        return {.case_fn = fn, .case_index = index};
+    }
     constexpr bool is_bench() const { return bench_fn != nullptr; }
 };
 
@@ -64,6 +71,8 @@ struct TestDescriptor {
     bool compile_only = false;
     TestKind test_kind = TestKind::unit;
     TestFn test_fn{};
+    // Never runs at the same time as another test.
+    bool serial = false;
 };
 
 // Ascending by name in byte order; the harness keeps this order and never sorts.

@@ -2,12 +2,16 @@
 // The error value of every fallible operation in the harness and its platform layer.
 //
 // An Error is one of four shapes, each with its own debugging form:
-//   Error::os(2, "No such file or directory")      Os { code: 2, kind: NotFound, message: "No such
-//   file or directory" } Error::simple(ErrorKind::BrokenPipe)            Kind(BrokenPipe)
+//
+//   Error::os(2, "No such file or directory")
+//       Os { code: 2, kind: NotFound, message: "No such file or directory" }
+//   Error::simple(ErrorKind::BrokenPipe)
+//       Kind(BrokenPipe)
 //   Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer")
-//                                                   Error { kind: WriteZero, message: "failed to
-//                                                   write whole buffer" }
-//   Error::custom(ErrorKind::Other, inner)          Custom { kind: Other, error: <inner's form> }
+//       Error { kind: WriteZero, message: "failed to write whole buffer" }
+//   Error::custom(ErrorKind::Other, inner)
+//       Custom { kind: Other, error: <inner's form> }
+//
 // and a display form for sentences ("No such file or directory (os error 2)").
 
 #include <memory>

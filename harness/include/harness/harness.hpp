@@ -4,14 +4,32 @@
 //   #include <harness/harness.hpp>
 //
 //   HARNESS_TEST(adds_up) { harness::assert_eq(1 + 1, 2); }
+//   HARNESS_TEST(starts_empty) { HARNESS_ASSERT(Queue().empty()); }
+//   HARNESS_TEST(rejects_both) {
+//       harness::assert_panics([] { parse(""); }, "empty");
+//       harness::assert_panics([] { parse("+"); }, "no number");
+//   }
 //   HARNESS_TEST(slow_one, .ignore = true, .ignore_message = "needs a network") { ... }
 //   HARNESS_TEST(refuses, .should_panic = harness::should_panic("refused")) { ... }
 //   HARNESS_BENCH(parse, bencher) { bencher.iter([] { parse("1 + 2"); }); }
+//   HARNESS_TEST_F(Table, finds_a_key) { ... }           // a fresh Table fixture per test
+//   HARNESS_TEST_P(compression, kCodecs, codec) { ... }  // one test per row of kCodecs
+//   HARNESS_TEST(shares_a_path, .serial = true) { ... }  // runs while no other test runs
+//   harness::check_eq(a, b); harness::assert_lt(a, b);   // non-fatal and relational checks
+//   harness::skip("no zstd here"); harness::test_temp_dir(); harness::run_seed();
 //   HARNESS_MAIN()
 
+#include "harness/assert.hpp"
+#include "harness/assert_panics.hpp"
 #include "harness/bencher.hpp"
+#include "harness/check.hpp"
+#include "harness/context.hpp"
 #include "harness/descriptor.hpp"
+#include "harness/exceptions_required.hpp"
+#include "harness/fixture.hpp"
 #include "harness/main.hpp"
 #include "harness/panic.hpp"
 #include "harness/registration.hpp"
+#include "harness/table.hpp"
 #include "harness/thread.hpp"
+#include "harness/value_text.hpp"

@@ -11,14 +11,16 @@
 // `harness::PanicUnwind`. That type is not a std::exception, so `catch (const std::exception&)`
 // in a test never swallows a panic. The runner catches it on the test's thread.
 
-#include <concepts>
 #include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "harness/exceptions_required.hpp"
 #include "harness/result.hpp"
+#include "harness/value_compare.hpp"
+#include "harness/value_text.hpp"
 
 namespace harness {
 
@@ -36,65 +38,53 @@ class PanicUnwind {
 [[noreturn]] void panic(std::string message,
                         std::source_location location = std::source_location::current());
 
-// The text between double quotes with \\ \" \t \r \n \0 and \u{hex} escapes.
-std::string quoted_form(std::string_view text);
-
 // The sentences of a failed step that has no text of its own.
 extern const std::string_view kGenericErrorText;
 extern const std::string_view kGenericAbsenceText;
 
 namespace detail {
 
-template <class T>
-std::string debug_value(const T& value) {
-    if constexpr (std::is_same_v<T, bool>) {
-        return value ? "true" : "false";
-    } else if constexpr (std::is_integral_v<T>) {
-        return std::to_string(value);
-    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-        return quoted_form(std::string_view(value));
-    } else {
-        return debug_form(value);
-    }
-}
+// "assertion `left {op} right` failed[: {message}]" and the two values on lines of their own.
+std::string assertion_text(std::string_view op, const std::string& left, const std::string& right,
+                           std::optional<std::string_view> message);
 
 [[noreturn]] void assertion_failed(std::string_view op, const std::string& left,
                                    const std::string& right,
                                    std::optional<std::string_view> message,
                                    std::source_location location);
 
+template <class L, class R>
+void compare_or_fail(bool want_equal, const L& left, const R& right,
+                     std::optional<std::string_view> message, std::source_location location) {
+    if (values_equal(left, right) != want_equal)
+        assertion_failed(want_equal ? "==" : "!=", value_text(left), value_text(right), message,
+                         location);
+}
+
 }  // namespace detail
 
 template <class L, class R>
 void assert_eq(const L& left, const R& right, std::string_view message,
                std::source_location location = std::source_location::current()) {
-    if (!(left == right))
-        detail::assertion_failed("==", detail::debug_value(left), detail::debug_value(right),
-                                 message, location);
+    detail::compare_or_fail(true, left, right, message, location);
 }
 
 template <class L, class R>
 void assert_eq(const L& left, const R& right,
                std::source_location location = std::source_location::current()) {
-    if (!(left == right))
-        detail::assertion_failed("==", detail::debug_value(left), detail::debug_value(right),
-                                 std::nullopt, location);
+    detail::compare_or_fail(true, left, right, std::nullopt, location);
 }
 
 template <class L, class R>
 void assert_ne(const L& left, const R& right, std::string_view message,
                std::source_location location = std::source_location::current()) {
-    if (left == right)
-        detail::assertion_failed("!=", detail::debug_value(left), detail::debug_value(right),
-                                 message, location);
+    detail::compare_or_fail(false, left, right, message, location);
 }
 
 template <class L, class R>
 void assert_ne(const L& left, const R& right,
                std::source_location location = std::source_location::current()) {
-    if (left == right)
-        detail::assertion_failed("!=", detail::debug_value(left), detail::debug_value(right),
-                                 std::nullopt, location);
+    detail::compare_or_fail(false, left, right, std::nullopt, location);
 }
 
 // A step with a text of its own: "{text}: {error}" for a failed result, "{text}" for an absent

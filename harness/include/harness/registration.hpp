@@ -35,6 +35,8 @@ struct TestOptions {
     // When set, the registered name is "{module}::{name}", as reports that split a name into
     // class and case expect.
     std::string_view module{};
+    // Never runs at the same time as another test: for tests that share state or fixed paths.
+    bool serial = false;
 };
 
 // Every declared test and benchmark, ascending by name in byte order. The descriptors live
@@ -43,22 +45,44 @@ TestList registered_tests();
 
 namespace detail {
 
-// Registers one declaration; `macro_prefix_length` is the length of "HARNESS_TEST(" or
-// "HARNESS_BENCH(", which puts the name's column just past the macro's own.
+// What a declaration names: `name` as written, within `scope` (a fixture; may be empty), and,
+// for one row of a table, `case_name` after a "/". Registered as
+// "[{module}::][{scope}::]{name}[/{case_name}]".
+struct DeclaredName {
+    std::string_view name;
+    std::string_view scope{};
+    std::optional<std::string_view> case_name{};
+};
+
+// Registers one test; `macro_prefix_length` is the length of what precedes the name in the
+// macro ("HARNESS_TEST(" or "HARNESS_BENCH("), which puts the name's column just past it.
+void register_test(const DeclaredName& declared, const TestOptions& options, TestFn test_fn,
+                   std::size_t macro_prefix_length, std::source_location location);
+
+// Registers one declaration.
 struct TestRegistrar {
     TestRegistrar(std::string_view name, const TestOptions& options, TestFn test_fn,
                   std::size_t macro_prefix_length,
-                  std::source_location location = std::source_location::current());
+                  std::source_location location = std::source_location::current()) {
+        register_test({.name = name}, options, test_fn, macro_prefix_length, location);
+    }
+    TestRegistrar(const DeclaredName& declared, const TestOptions& options, TestFn test_fn,
+                  std::size_t macro_prefix_length, std::source_location location) {
+        register_test(declared, options, test_fn, macro_prefix_length, location);
+    }
 };
 
 }  // namespace detail
 }  // namespace harness
 
-#define HARNESS_DETAIL_REGISTER(name, fn, prefix, ...)                                   \
-    static const ::harness::detail::TestRegistrar harness_registrar_##name {             \
-#name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__) }, fn, sizeof(prefix) - 1, \
-                                      ::std::source_location::current()                  \
-    }
+// The name's stringizing `#name` opens a line of its own, which the formatter would take for a
+// directive; the definition is laid out by hand.
+// clang-format off
+#define HARNESS_DETAIL_REGISTER(name, fn, prefix, ...)                                  \
+    static const ::harness::detail::TestRegistrar harness_registrar_##name{             \
+        #name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)}, fn, sizeof(prefix) - 1, \
+        ::std::source_location::current()}
+// clang-format on
 
 #define HARNESS_TEST(name, ...)                                                      \
     static void harness_test_body_##name();                                          \
@@ -80,8 +104,7 @@ struct TestRegistrar {
                             "HARNESS_BENCH(");                                          \
     static void harness_bench_body_##name(::harness::Bencher& bencher)
 
-#define HARNESS_MAIN()                                              \
-    int main() {                                                    \
-        ::harness::test_main_static(::harness::registered_tests()); \
-        return 0;                                                   \
+#define HARNESS_MAIN()                           \
+    int main(int argc, char** argv) {            \
+        return ::harness::test_main(argc, argv); \
     }

@@ -1,14 +1,16 @@
 #pragma once
-// Small builders shared by the report styles' tests: a test entry, an outcome, and bytes made
-// readable in test names. Used only by *_test.cpp files.
+// Small builders shared by the report styles' tests: a test entry, an outcome, a completed
+// test, and bytes made readable in test names. Used only by *_test.cpp files.
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/outcome.hpp"
 
-namespace harness::testing_support {
+namespace harness::test_support {
 
 inline TestEntry entry_named(std::string_view name, TestKind kind = TestKind::unit) {
     TestEntry entry;
@@ -22,6 +24,16 @@ inline TestOutcome outcome_of(TestOutcome::Kind kind, std::string message = {}) 
     outcome.kind = kind;
     outcome.message = std::move(message);
     return outcome;
+}
+
+// A completed test as the runner hands it to the report.
+inline CompletedTest completed_test(TestEntry entry, TestOutcome outcome,
+                                    std::optional<std::chrono::nanoseconds> exec_time,
+                                    std::string_view output) {
+    return {.entry = std::move(entry),
+            .outcome = std::move(outcome),
+            .exec_time = exec_time,
+            .output = std::string(output)};
 }
 
 // The bytes with everything outside printable ASCII as \xNN, for readable test names.
@@ -41,4 +53,4 @@ inline std::string visible(std::string_view bytes) {
     return text;
 }
 
-}  // namespace harness::testing_support
+}  // namespace harness::test_support

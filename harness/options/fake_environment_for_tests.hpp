@@ -10,7 +10,7 @@
 
 #include "options/command_line.hpp"
 
-namespace harness::testing {
+namespace harness::test_support {
 
 class FakeEnvironment {
   public:
@@ -35,4 +35,4 @@ class FakeEnvironment {
     mutable std::vector<std::string> looked_up_;
 };
 
-}  // namespace harness::testing
+}  // namespace harness::test_support

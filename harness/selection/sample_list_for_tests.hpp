@@ -9,7 +9,7 @@
 #include "core/test_entry.hpp"
 #include "harness/descriptor.hpp"
 
-namespace harness::testing {
+namespace harness::test_support {
 
 inline TestResult passing_test() {
     return std::nullopt;
@@ -51,4 +51,4 @@ inline std::string describe(const std::vector<TestEntry>& entries) {
     return text;
 }
 
-}  // namespace harness::testing
+}  // namespace harness::test_support

@@ -2,7 +2,7 @@
 // A plain strict UTF-8 decoder and encoder, written apart from the harness's own, for the fuzz
 // targets to judge the harness's text functions against. Header only, not part of any library.
 //
-//   std::optional<harness::fuzz::Decoded> next = harness::fuzz::decode_at(text, at);
+//   std::optional<test_support::Decoded> next = test_support::decode_at(text, at);
 //   if (!next) ...;  // an invalid sequence starts at `at`
 //   at += next->length;
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace harness::fuzz {
+namespace harness::test_support {
 
 struct Decoded {
     std::uint32_t code_point;
@@ -83,4 +83,4 @@ inline std::string encode(std::uint32_t code_point) {
     return out;
 }
 
-}  // namespace harness::fuzz
+}  // namespace harness::test_support

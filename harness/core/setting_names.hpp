@@ -1,5 +1,5 @@
 #pragma once
-// The names of the environment variables that the command line consults.
+// The names of the environment variables that change what the harness does.
 
 #include <string_view>
 
@@ -14,5 +14,9 @@ inline constexpr std::string_view kTestThreadsVariable = "HARNESS_TEST_THREADS";
 inline constexpr std::string_view kUnitTimeVariable = "HARNESS_TEST_TIME_UNIT";
 inline constexpr std::string_view kIntegrationTimeVariable = "HARNESS_TEST_TIME_INTEGRATION";
 inline constexpr std::string_view kDoctestTimeVariable = "HARNESS_TEST_TIME_DOCTEST";
+// The stack size of test threads, in bytes.
+inline constexpr std::string_view kMinStackVariable = "HARNESS_MIN_STACK";
+// Whether and how panic reports show a backtrace; read once, at the first report.
+inline constexpr std::string_view kBacktraceVariable = "HARNESS_BACKTRACE";
 
 }  // namespace harness

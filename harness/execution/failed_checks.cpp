@@ -1,0 +1,62 @@
+// Recording failed checks: a report at once, then a failure of the test (or of the run) that
+// the test's end turns into its verdict.
+
+#include "execution/failed_checks.hpp"
+
+#include <atomic>
+
+#include "core/notes.hpp"
+#include "core/panic_report.hpp"
+#include "execution/test_context.hpp"
+#include "harness/check.hpp"
+
+namespace harness {
+namespace {
+
+std::atomic<std::size_t> g_failed_outside_tests{0};
+
+void record(std::string text, std::source_location location) {
+    write_check_report(with_notes(std::move(text)), PanicLocation::from(location));
+    if (SharedTestContext context = current_test_context())
+        context->record_failed_check();
+    else
+        g_failed_outside_tests.fetch_add(1);
+}
+
+}  // namespace
+
+std::size_t checks_failed_outside_tests() {
+    return g_failed_outside_tests.load();
+}
+
+std::string failed_outside_tests_line(std::size_t count) {
+    return "error: " + std::to_string(count) + (count == 1 ? " check" : " checks") +
+           " failed on threads that belong to no test\n";
+}
+
+void check_failed(std::string_view message, std::source_location location) {
+    record(std::string(message), location);
+}
+
+namespace detail {
+
+void check_true(bool condition, std::string_view expression,
+                std::optional<std::string_view> message, std::source_location location) {
+    if (!condition) record(boolean_assertion_text(expression, message), location);
+}
+
+void fail(OnFailure on_failure, std::string text, std::source_location location) {
+    if (on_failure == OnFailure::panic) panic(std::move(text), location);
+    record(std::move(text), location);
+}
+
+std::string near_text(const std::string& left, const std::string& right,
+                      const std::string& tolerance, std::optional<std::string_view> message) {
+    std::string text = "assertion `|left - right| <= tolerance` failed";
+    if (message) text += ": " + std::string(*message);
+    text += "\n      left: " + left + "\n     right: " + right + "\n tolerance: " + tolerance;
+    return text;
+}
+
+}  // namespace detail
+}  // namespace harness

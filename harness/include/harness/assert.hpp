@@ -1,0 +1,41 @@
+#pragma once
+// A boolean check that shows the expression it checks.
+//
+//   HARNESS_ASSERT(queue.empty());                     // assertion failed: queue.empty()
+//   HARNESS_ASSERT(size > 0, "the reader saw no line"); // assertion failed: size > 0: the reader
+//                                                      // saw no line
+//
+// The condition is evaluated once. It fails by panicking at the macro's line, like the other
+// assertions. A condition with a comma outside parentheses (a template argument list) needs
+// parentheses of its own: HARNESS_ASSERT((std::is_same_v<A, B>)).
+
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace harness::detail {
+
+// "assertion failed: {expression}[: {message}]".
+std::string boolean_assertion_text(std::string_view expression,
+                                   std::optional<std::string_view> message);
+
+[[noreturn]] void boolean_assertion_failed(std::string_view expression,
+                                           std::optional<std::string_view> message,
+                                           std::source_location location);
+
+inline void assert_true(bool condition, std::string_view expression,
+                        std::source_location location = std::source_location::current()) {
+    if (!condition) boolean_assertion_failed(expression, std::nullopt, location);
+}
+
+inline void assert_true(bool condition, std::string_view expression, std::string_view message,
+                        std::source_location location = std::source_location::current()) {
+    if (!condition) boolean_assertion_failed(expression, message, location);
+}
+
+}  // namespace harness::detail
+
+#define HARNESS_ASSERT(condition, ...)                           \
+    ::harness::detail::assert_true(static_cast<bool>(condition), \
+                                   #condition __VA_OPT__(, ) __VA_ARGS__)

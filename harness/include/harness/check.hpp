@@ -1,0 +1,168 @@
+#pragma once
+// Relational and near assertions, and checks: the non-fatal form of every assertion.
+//
+//   harness::assert_lt(used, capacity);                 // fatal: the test ends here
+//   harness::assert_near(mean, 2.5, 1e-9, "mean of the table");
+//   harness::check_eq(codec.name(), "snappy");          // records a failure and goes on
+//   harness::check_ge(read, 16u);
+//   HARNESS_CHECK(cache.empty());                       // shows the expression
+//
+// A failed check writes its report at once (where a panic's report would go) and lets the test
+// go on; the test fails at its end, with every report in its output in the order they were
+// written. Checks are safe on the test's thread and on every thread it started with
+// harness::spawn. On a thread that belongs to no test the failure is one of the run: its report
+// goes to standard error and the run fails at its end. Integers of mixed signedness compare by
+// value. Each message shows both values, and the notes alive on the thread (harness::note).
+
+#include <cmath>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "harness/assert.hpp"
+#include "harness/panic.hpp"
+#include "harness/value_compare.hpp"
+#include "harness/value_text.hpp"
+
+namespace harness {
+namespace detail {
+
+enum class Relation { eq, ne, lt, le, gt, ge };
+enum class OnFailure { panic, record };
+
+// The value a relation compares: a text of any kind as its content (a null character pointer
+// as the empty text), anything else as itself.
+template <class T>
+decltype(auto) compared(const T& value) {
+    if constexpr (is_text_v<T>)
+        return is_null_text(value) ? std::string_view() : std::string_view(value);
+    else
+        return (value);
+}
+
+template <Relation relation, class L, class R>
+bool holds(const L& left, const R& right) {
+    if constexpr (relation == Relation::eq) {
+        return values_equal(left, right);
+    } else if constexpr (relation == Relation::ne) {
+        return !values_equal(left, right);
+    } else if constexpr (is_number_integer_v<L> && is_number_integer_v<R>) {
+        if constexpr (relation == Relation::lt) return std::cmp_less(left, right);
+        if constexpr (relation == Relation::le) return std::cmp_less_equal(left, right);
+        if constexpr (relation == Relation::gt) return std::cmp_greater(left, right);
+        if constexpr (relation == Relation::ge) return std::cmp_greater_equal(left, right);
+    } else {
+        if constexpr (relation == Relation::lt) return compared(left) < compared(right);
+        if constexpr (relation == Relation::le) return compared(left) <= compared(right);
+        if constexpr (relation == Relation::gt) return compared(left) > compared(right);
+        if constexpr (relation == Relation::ge) return compared(left) >= compared(right);
+    }
+}
+
+constexpr std::string_view operator_text(Relation relation) {
+    switch (relation) {
+        case Relation::eq:
+            return "==";
+        case Relation::ne:
+            return "!=";
+        case Relation::lt:
+            return "<";
+        case Relation::le:
+            return "<=";
+        case Relation::gt:
+            return ">";
+        case Relation::ge:
+            return ">=";
+    }
+    return "?";
+}
+
+// Panics with `text`, or records it as a failed check of the calling thread's test.
+void fail(OnFailure on_failure, std::string text, std::source_location location);
+
+template <Relation relation, class L, class R>
+void compare(OnFailure on_failure, const L& left, const R& right,
+             std::optional<std::string_view> message, std::source_location location) {
+    if (holds<relation>(left, right)) return;
+    fail(on_failure,
+         assertion_text(operator_text(relation), value_text(left), value_text(right), message),
+         location);
+}
+
+// The text of a failed near-comparison, with both values and the tolerance.
+std::string near_text(const std::string& left, const std::string& right,
+                      const std::string& tolerance, std::optional<std::string_view> message);
+
+template <class L, class R, class T>
+void compare_near(OnFailure on_failure, const L& left, const R& right, const T& tolerance,
+                  std::optional<std::string_view> message, std::source_location location) {
+    // Written so that a NaN anywhere fails.
+    if (std::fabs(static_cast<double>(left) - static_cast<double>(right)) <=
+        static_cast<double>(tolerance))
+        return;
+    fail(on_failure, near_text(value_text(left), value_text(right), value_text(tolerance), message),
+         location);
+}
+
+}  // namespace detail
+
+#define HARNESS_DETAIL_RELATION(function, relation, on_failure)                                 \
+    template <class L, class R>                                                                 \
+    void function(const L& left, const R& right,                                                \
+                  std::optional<std::string_view> message = std::nullopt,                       \
+                  std::source_location location = std::source_location::current()) {            \
+        detail::compare<detail::Relation::relation>(detail::OnFailure::on_failure, left, right, \
+                                                    message, location);                         \
+    }
+
+HARNESS_DETAIL_RELATION(assert_lt, lt, panic)
+HARNESS_DETAIL_RELATION(assert_le, le, panic)
+HARNESS_DETAIL_RELATION(assert_gt, gt, panic)
+HARNESS_DETAIL_RELATION(assert_ge, ge, panic)
+HARNESS_DETAIL_RELATION(check_eq, eq, record)
+HARNESS_DETAIL_RELATION(check_ne, ne, record)
+HARNESS_DETAIL_RELATION(check_lt, lt, record)
+HARNESS_DETAIL_RELATION(check_le, le, record)
+HARNESS_DETAIL_RELATION(check_gt, gt, record)
+HARNESS_DETAIL_RELATION(check_ge, ge, record)
+
+#undef HARNESS_DETAIL_RELATION
+
+template <class L, class R, class T>
+void assert_near(const L& left, const R& right, const T& tolerance,
+                 std::optional<std::string_view> message = std::nullopt,
+                 std::source_location location = std::source_location::current()) {
+    detail::compare_near(detail::OnFailure::panic, left, right, tolerance, message, location);
+}
+
+template <class L, class R, class T>
+void check_near(const L& left, const R& right, const T& tolerance,
+                std::optional<std::string_view> message = std::nullopt,
+                std::source_location location = std::source_location::current()) {
+    detail::compare_near(detail::OnFailure::record, left, right, tolerance, message, location);
+}
+
+// Records a failure with `message` and goes on: the non-fatal form of harness::panic.
+void check_failed(std::string_view message,
+                  std::source_location location = std::source_location::current());
+
+namespace detail {
+
+void check_true(bool condition, std::string_view expression,
+                std::optional<std::string_view> message, std::source_location location);
+
+}  // namespace detail
+}  // namespace harness
+
+// The non-fatal form of HARNESS_ASSERT: records "assertion failed: {condition}[: {message}]"
+// when the condition is false, and goes on.
+//
+//   HARNESS_CHECK(cache.empty());
+//   HARNESS_CHECK(read > 0, "the reader saw no line");
+#define HARNESS_CHECK(condition, ...)                                               \
+    ::harness::detail::check_true(static_cast<bool>(condition), #condition,         \
+                                  ::std::optional<::std::string_view>{__VA_ARGS__}, \
+                                  ::std::source_location::current())

@@ -1,0 +1,55 @@
+#pragma once
+// What a test can learn of itself while it runs, and how it ends itself as ignored.
+//
+//   HARNESS_TEST(writes_its_log) {
+//       std::filesystem::path dir = harness::test_temp_dir();  // removed after the test
+//       std::mt19937_64 random(harness::run_seed());
+//       if (!zstd_available()) harness::skip("no zstd here");
+//       harness::note n("writing " + harness::test_name());
+//       ...
+//   }
+//
+// test_name() and test_temp_dir() work on the test's thread and on every thread it started
+// with harness::spawn; elsewhere they panic. skip() works on the test's own thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace harness {
+
+// The running test's full name, as the reports show it.
+std::string test_name();
+
+// A directory of the running test's own, made at the first call and removed with everything
+// in it once the test (its fixture included) has ended. Panics when it cannot be made.
+std::filesystem::path test_temp_dir();
+
+// The run's seed: the shuffle seed when the run has one; else one chosen for the run at the
+// first call, which writes it once to standard error so that a failing run can be repeated.
+// The same value for every test of a run, on any thread.
+std::uint64_t run_seed();
+
+// Ends the running test as ignored, with `reason` as its ignore message. A test that already
+// recorded a failed check still fails. REQUIRES: called on the test's own thread.
+[[noreturn]] void skip(std::string_view reason);
+
+// A line added to every failure message (panics, assertions, checks) that the constructing
+// thread raises while the note lives. Notes nest; the oldest is shown first.
+class note {
+  public:
+    explicit note(std::string text);
+    ~note();
+    note(const note&) = delete;
+    note& operator=(const note&) = delete;
+
+    const std::string& text() const { return text_; }
+    const note* enclosing() const { return enclosing_; }
+
+  private:
+    std::string text_;
+    const note* enclosing_;
+};
+
+}  // namespace harness

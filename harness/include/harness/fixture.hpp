@@ -1,0 +1,43 @@
+#pragma once
+// Tests that share a fixture: a fresh one for every test, made on the test's thread before the
+// body and destroyed after it, also when the test fails, panics or skips.
+//
+//   class Table {
+//     protected:
+//       Table() : db_(open_db(harness::test_temp_dir())) {}
+//       Database db_;
+//   };
+//
+//   HARNESS_TEST_F(Table, finds_a_written_key) {   // registered as "Table::finds_a_written_key"
+//       db_.put("k", "v");
+//       harness::check_eq(db_.get("k"), "v");
+//   }
+//   HARNESS_TEST_F(Table, compacts, .serial = true) { ... }
+//
+// The fixture is a default-constructible class named by a plain identifier; the body is a
+// member function of a class derived from it, so it reaches the fixture's protected members.
+// The options are those of HARNESS_TEST; `.module` goes before the fixture's name. The
+// descriptor's column assumes "HARNESS_TEST_F(Fixture, name": one space after the comma.
+
+#include <optional>
+#include <source_location>
+
+#include "harness/registration.hpp"
+
+#define HARNESS_TEST_F(fixture, test, ...)                                               \
+    namespace {                                                                          \
+    struct harness_fixture_##fixture##_##test final : fixture {                          \
+        void harness_test_body();                                                        \
+    };                                                                                   \
+    ::harness::TestResult harness_test_fn_##fixture##_##test() {                         \
+        harness_fixture_##fixture##_##test test_fixture;                                 \
+        test_fixture.harness_test_body();                                                \
+        return std::nullopt;                                                             \
+    }                                                                                    \
+    const ::harness::detail::TestRegistrar harness_registrar_##fixture##_##test{         \
+        ::harness::detail::DeclaredName{.name = #test, .scope = #fixture},               \
+        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                 \
+        ::harness::TestFn::plain(&harness_test_fn_##fixture##_##test),                   \
+        sizeof("HARNESS_TEST_F(" #fixture ", ") - 1, ::std::source_location::current()}; \
+    }                                                                                    \
+    void harness_fixture_##fixture##_##test::harness_test_body()

@@ -1,0 +1,81 @@
+#pragma once
+// Parameterised tests: one declaration, a table of rows, and one test per row.
+//
+//   struct Codec {
+//       std::string_view name;   // the row's name in the test's name
+//       int level;
+//   };
+//   const Codec kCodecs[] = {{"snappy", 1}, {"zstd", 3}};
+//
+//   HARNESS_TEST_P(compression, kCodecs, codec, .module = "table") {
+//       harness::check_le(compress(kText, codec.level).size(), kText.size());
+//   }
+//   // registers "table::compression/snappy" and "table::compression/zstd"
+//
+// The table is any range with a begin() and an end() (an array, a std::array, a std::vector)
+// defined before the declaration in the same file; the body receives one row as a const
+// reference named by the third argument. A row is named by its `name` member when it has one,
+// else by its own text when it is one (a table of strings), else by its index; an empty name
+// is replaced by the index. Each row's test has the options given, and the declaration's place.
+
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "harness/registration.hpp"
+
+namespace harness::detail {
+
+template <class Table>
+using TableRow = std::remove_cvref_t<decltype(*std::begin(std::declval<const Table&>()))>;
+
+template <class Row>
+std::string case_name_of(const Row& row, std::size_t index) {
+    std::string name;
+    if constexpr (requires { std::string_view(row.name); }) {
+        name = std::string_view(row.name);
+    } else if constexpr (std::is_pointer_v<Row> && std::is_convertible_v<Row, std::string_view>) {
+        if (row != nullptr) name = std::string_view(row);
+    } else if constexpr (std::is_convertible_v<const Row&, std::string_view>) {
+        name = std::string_view(row);
+    }
+    return name.empty() ? std::to_string(index) : name;
+}
+
+// Registers one test per row of `table`, each calling `case_fn` with its row's index.
+struct TableRegistrar {
+    template <class Table>
+    TableRegistrar(std::string_view name, const TestOptions& options, const Table& table,
+                   CaseTestFn case_fn, std::size_t macro_prefix_length,
+                   std::source_location location) {
+        std::size_t index = 0;
+        for (const auto& row : table) {
+            const std::string case_name = case_name_of(row, index);
+            register_test({.name = name, .case_name = case_name}, options,
+                          TestFn::table_case(case_fn, index), macro_prefix_length, location);
+            ++index;
+        }
+    }
+};
+
+}  // namespace harness::detail
+
+#define HARNESS_TEST_P(name, table, row, ...)                                                  \
+    static void harness_test_body_##name(const ::harness::detail::TableRow<decltype(table)>&); \
+    static ::harness::TestResult harness_test_case_##name(::std::size_t index) {               \
+        harness_test_body_##name(*::std::next(::std::begin(table), index));                    \
+        return std::nullopt;                                                                   \
+    }                                                                                          \
+    static const ::harness::detail::TableRegistrar harness_registrar_##name{                   \
+        #name,                                                                                 \
+        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                       \
+        table,                                                                                 \
+        &harness_test_case_##name,                                                             \
+        sizeof("HARNESS_TEST_P(") - 1,                                                         \
+        ::std::source_location::current()};                                                    \
+    static void harness_test_body_##name(const ::harness::detail::TableRow<decltype(table)>& row)

@@ -1,0 +1,229 @@
+#pragma once
+// How failure messages show a value: its debugging form, the same for every assertion.
+//
+//   harness::value_text(42)                                  42
+//   harness::value_text(std::string("say \"hi\""))           "say \"hi\""   (the quoted form)
+//   harness::value_text('a')                                 'a'
+//   harness::value_text(true)                                true
+//   harness::value_text(0.1 + 0.2)                           0.30000000000000004
+//   harness::value_text(2.0)                                 2.0
+//   harness::value_text(Colour::blue)                        2              (an enum's value)
+//   harness::value_text(std::vector{1, 2})                   [1, 2]
+//   harness::value_text(std::optional<int>(3))               optional(3)    (empty: nullopt)
+//   harness::value_text(std::pair{1, "one"})                 (1, "one")
+//   harness::value_text(std::variant<int, char>('x'))        variant('x')
+//   harness::value_text(&object)                             0x7ffc8d1e3a40 (null: 0x0)
+//   harness::value_text(Opaque{})                            Opaque { .. }  (no way to print it)
+//
+// A type of your own is shown by the first of these that it has:
+//   1. a function `std::string debug_form(const T&)` found by argument-dependent lookup, the
+//      hook of this library (harness::Error has one);
+//   2. an `operator<<` for std::ostream;
+//   3. a std::formatter, where the standard library has <format>.
+// Otherwise an enum shows its value, a range its elements, and anything else its type's name
+// followed by " { .. }", so that every type that compares with == can be asserted on.
+//
+// Texts (std::string, std::string_view, character pointers and arrays) are shown in quoted
+// form; a null character pointer, like nullptr itself, shows as nullptr. Characters are shown
+// between single quotes, with the quoted form's escapes (and \' for the quote); a char that is not
+// ASCII on its own shows its byte as \x{hex}. signed char and unsigned char are numbers. Floating
+// point is the shortest text that reads back as the same value, with ".0" added to a whole number.
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <variant>
+
+#if defined(__cpp_lib_format)
+#include <format>
+#endif
+
+namespace harness {
+
+template <class T>
+std::string value_text(const T& value);
+
+// The text between double quotes with \\ \" \t \r \n \0 and \u{hex} escapes.
+std::string quoted_form(std::string_view text);
+
+// The character between single quotes with \\ \' \t \r \n \0 and \u{hex} escapes.
+std::string char_form(char32_t code_point);
+
+namespace detail {
+
+std::string char_byte_form(char byte);
+std::string float_text(float value);
+std::string float_text(double value);
+std::string float_text(long double value);
+std::string address_text(const volatile void* address);
+// The demangled name of a type ("geometry::Point").
+std::string type_name(const std::type_info& type);
+
+template <class T>
+inline constexpr bool is_character_v =
+    std::is_same_v<T, char> || std::is_same_v<T, wchar_t> || std::is_same_v<T, char8_t> ||
+    std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>;
+
+// Integers that std::cmp_equal accepts: neither bool nor a character type.
+template <class T>
+inline constexpr bool is_number_integer_v =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !is_character_v<T>;
+
+template <class T>
+inline constexpr bool is_char_pointer_v =
+    std::is_pointer_v<T>&& std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>;
+
+// The kinds of text compared by content: strings, views, character pointers and arrays.
+template <class T>
+inline constexpr bool is_text_v =
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+    is_char_pointer_v<std::decay_t<T>>;
+
+template <class T>
+concept HasDebugForm = requires(const T& value) {
+    { debug_form(value) } -> std::convertible_to<std::string>;
+};
+
+template <class T>
+concept Streamable = requires(std::ostream& out, const T& value) {
+    out << value;
+};
+
+#if defined(__cpp_lib_format)
+template <class T>
+concept Formattable = std::is_default_constructible_v<std::formatter<T, char>>;
+
+template <class T>
+std::string formatted_text(const T& value) {
+    return std::format("{}", value);
+}
+#else
+template <class T>
+concept Formattable = false;
+
+template <class T>
+std::string formatted_text(const T&) {
+    return {};
+}
+#endif
+
+template <class T>
+concept Range = requires(const T& value) {
+    std::begin(value);
+    std::end(value);
+};
+
+template <class T>
+struct is_tuple : std::false_type {};
+template <class A, class B>
+struct is_tuple<std::pair<A, B>> : std::true_type {};
+template <class... Ts>
+struct is_tuple<std::tuple<Ts...>> : std::true_type {};
+
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+template <class T>
+struct is_variant : std::false_type {};
+template <class... Ts>
+struct is_variant<std::variant<Ts...>> : std::true_type {};
+
+template <class T>
+std::string quoted_or_null(const T& text) {
+    if constexpr (std::is_pointer_v<T>) {
+        if (text == nullptr) return "nullptr";
+    }
+    return quoted_form(std::string_view(text));
+}
+
+template <class T>
+std::string character_text(T value) {
+    if constexpr (std::is_same_v<T, char>) {
+        if (static_cast<unsigned char>(value) >= 0x80) return char_byte_form(value);
+    }
+    return char_form(static_cast<char32_t>(value));
+}
+
+template <class Tuple>
+std::string tuple_text(const Tuple& tuple) {
+    std::string out = "(";
+    std::apply(
+        [&out](const auto&... element) {
+            std::size_t index = 0;
+            ((out += (index++ == 0 ? "" : ", ") + value_text(element)), ...);
+        },
+        tuple);
+    return out + ")";
+}
+
+template <class R>
+std::string range_text(const R& range) {
+    std::string out = "[";
+    bool first = true;
+    for (const auto& element : range) {
+        if (!first) out += ", ";
+        first = false;
+        out += value_text(element);
+    }
+    return out + "]";
+}
+
+}  // namespace detail
+
+template <class T>
+std::string value_text(const T& value) {
+    if constexpr (detail::HasDebugForm<T>) {
+        return debug_form(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return value ? "true" : "false";
+    } else if constexpr (detail::is_character_v<T>) {
+        return detail::character_text(value);
+    } else if constexpr (std::is_integral_v<T>) {
+        return std::to_string(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return detail::float_text(value);
+    } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
+        return "nullptr";
+    } else if constexpr (detail::is_text_v<T>) {
+        return detail::quoted_or_null(value);
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        return quoted_form(std::string_view(value));
+    } else if constexpr (std::is_array_v<T>) {
+        return detail::range_text(value);
+    } else if constexpr (std::is_pointer_v<T> && !std::is_function_v<std::remove_pointer_t<T>>) {
+        return detail::address_text(value);
+    } else if constexpr (detail::Streamable<T>) {
+        std::ostringstream out;
+        out << value;
+        return std::move(out).str();
+    } else if constexpr (detail::Formattable<T> && !detail::Range<T> &&
+                         !detail::is_tuple<T>::value) {
+        return detail::formatted_text(value);
+    } else if constexpr (detail::is_optional<T>::value) {
+        return value ? "optional(" + value_text(*value) + ")" : "nullopt";
+    } else if constexpr (detail::is_variant<T>::value) {
+        if (value.valueless_by_exception()) return "variant(valueless)";
+        return std::visit([](const auto& held) { return "variant(" + value_text(held) + ")"; },
+                          value);
+    } else if constexpr (detail::is_tuple<T>::value) {
+        return detail::tuple_text(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        return std::to_string(static_cast<std::underlying_type_t<T>>(value));
+    } else if constexpr (detail::Range<T>) {
+        return detail::range_text(value);
+    } else {
+        return detail::type_name(typeid(T)) + " { .. }";
+    }
+}
+
+}  // namespace harness

@@ -1,0 +1,38 @@
+#include "reports/run_tally.hpp"
+
+#include <utility>
+
+namespace harness {
+
+void RunTally::record(CompletedTest completed) {
+    ReportedTest reported{std::move(completed.entry), std::move(completed.output)};
+    auto keep = [&reported](std::size_t& count, std::vector<ReportedTest>& list) {
+        ++count;
+        list.push_back(std::move(reported));
+    };
+    switch (completed.outcome.kind) {
+        case TestOutcome::Kind::ok:
+            keep(passed, successes);
+            break;
+        case TestOutcome::Kind::ignored:
+            keep(ignored, ignores);
+            break;
+        case TestOutcome::Kind::bench:
+            metrics[std::string(reported.entry.desc.name)] = {completed.outcome.bench.median,
+                                                              completed.outcome.bench.deviation};
+            ++measured;
+            break;
+        case TestOutcome::Kind::failed:
+            keep(failed, failures);
+            break;
+        case TestOutcome::Kind::failed_with_message:
+            reported.output += "note: " + completed.outcome.message;
+            keep(failed, failures);
+            break;
+        case TestOutcome::Kind::time_limit_exceeded:
+            keep(failed, time_failures);
+            break;
+    }
+}
+
+}  // namespace harness

@@ -1,0 +1,52 @@
+#include "reports/xml_element_writer.hpp"
+
+#include "reports/xml_writer.hpp"
+
+namespace harness {
+
+XmlElementWriter::Element::Element(XmlElementWriter& writer, std::string_view name, TagEnd end)
+    : writer_(writer), name_(name), end_(end) {
+    writer_.end_open_start_tag();
+    writer_.text_ += "<";
+    writer_.text_ += name_;
+    writer_.start_tag_open_ = true;
+    writer_.open_tag_end_ = end_;
+}
+
+XmlElementWriter::Element::~Element() {
+    if (writer_.start_tag_open_) {
+        writer_.text_ += end_ == TagEnd::spaced ? " />" : "/>";
+        writer_.start_tag_open_ = false;
+        return;
+    }
+    writer_.text_ += "</";
+    writer_.text_ += name_;
+    writer_.text_ += ">";
+}
+
+XmlElementWriter::Element& XmlElementWriter::Element::attribute(std::string_view name,
+                                                                std::string_view value) {
+    writer_.text_ += " ";
+    writer_.text_ += name;
+    writer_.text_ += "=\"";
+    writer_.text_ += xml_attribute_value(value);
+    writer_.text_ += "\"";
+    return *this;
+}
+
+XmlElementWriter::Element XmlElementWriter::element(std::string_view name, TagEnd end) {
+    return Element(*this, name, end);
+}
+
+void XmlElementWriter::cdata(std::string_view bytes) {
+    end_open_start_tag();
+    text_ += xml_cdata_wrapped(bytes);
+}
+
+void XmlElementWriter::end_open_start_tag() {
+    if (!start_tag_open_) return;
+    text_ += open_tag_end_ == TagEnd::spaced ? " >" : ">";
+    start_tag_open_ = false;
+}
+
+}  // namespace harness
