@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -108,19 +109,26 @@ Result<std::vector<std::string>> argument_vector() {
     return arguments;
 }
 
-// main's arguments that the C runtime made are its own strings, in __argv; the C runtime and
-// CommandLineToArgvW split one command line the same way, so the same position holds the
-// exact text. Anything else is read in the ANSI code page, lossily where it has no UTF-8 form.
+// main receives a copy of the C runtime's arguments, __argv, which are the command line split as
+// CommandLineToArgvW splits it, in the ANSI code page. So each argument of main that matches the
+// next unused one of __argv (a program drops or shifts arguments, it does not reorder them) is
+// taken from the same position of the UTF-16 split, exactly. Any other is read in the ANSI code
+// page, lossily where a character has no form there.
 Result<std::vector<std::string>> argument_vector(int argc, const char* const* argv) {
     Result<std::vector<std::string>> exact = argument_vector();
     if (!exact) return exact.error();
     const bool same_split = __argv != nullptr && exact->size() == static_cast<std::size_t>(__argc);
     std::vector<std::string> arguments;
+    int next = 0;
     for (int i = 0; argv != nullptr && i < argc && argv[i] != nullptr; ++i) {
-        std::optional<std::size_t> position;
-        for (int j = 0; same_split && j < __argc; ++j)
-            if (__argv[j] == argv[i]) position = static_cast<std::size_t>(j);
-        arguments.push_back(position ? (*exact)[*position] : from_ansi(argv[i]));
+        int match = next;
+        while (same_split && match < __argc && std::strcmp(__argv[match], argv[i]) != 0) ++match;
+        if (same_split && match < __argc) {
+            arguments.push_back((*exact)[static_cast<std::size_t>(match)]);
+            next = match + 1;
+        } else {
+            arguments.push_back(from_ansi(argv[i]));
+        }
     }
     return arguments;
 }

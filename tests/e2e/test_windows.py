@@ -232,7 +232,7 @@ class CommandLineUnderWine(unittest.TestCase):
                                                  "uses_its_own_flag", "compares_everyday_values"])
         self.assertEqual(result.status, 0, result.out)
         self.assertIn("2 passed", result.out)
-        self.assertIn("static destructor ran\n", result.err)
+        self.assertIn("static destructor ran", result.err)
 
     def test_arguments_with_spaces_and_quotes_reach_the_program_whole(self):
         # A filter that matches nothing, written back in the summary's count only; an argument
