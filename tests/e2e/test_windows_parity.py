@@ -99,9 +99,11 @@ CASES = [
     (S, [], {"VELK_FAULT": "duplicate"}), (S, [], {"VELK_FAULT": "drop"}),
     (S, [], {"VELK_FAULT": "stream-twice"}), (S, [], {"VELK_FAULT": "crlf"}),
     (S, [], {"VELK_FAULT": "invalid-utf8"}), (S, ["--format", "terse"], {}),
-    (S, [], {"VELK_FAULT": "send-fails"}), (S, [], {"VELK_FAULT": "no-info"}),
     (S, [], {"VELK_FAULT": "bogus"}),
 ]
+# Not here: the faults that make the check panic while the stand-in still listens (send-fails,
+# no-info). On Windows that listener outlives the check and holds its output open, which
+# test_windows.py checks on its own.
 
 
 class LinuxAndWindowsAgree(unittest.TestCase):
