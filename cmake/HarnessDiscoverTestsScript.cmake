@@ -1,26 +1,99 @@
-# Run by harness_discover_tests after a build: writes TESTS_FILE, one add_test per test that
-# TEST_EXECUTABLE lists.
-execute_process(COMMAND ${TEST_EXECUTABLE} --list --format terse
+# Run by harness_discover_tests (after a build, or when CTest starts): asks TEST_EXECUTABLE for
+# its tests and writes TESTS_FILE, one add_test per test. PARAMETERS_FILE sets the rest.
+include("${PARAMETERS_FILE}")
+
+# [=...=[text]=...=]: a bracket argument that holds any text whole, ";" and "]" included.
+function(harness_bracket out text)
+    set(equals "=")
+    while(text MATCHES "]${equals}]")
+        string(APPEND equals "=")
+    endwhile()
+    set(${out} "[${equals}[${text}]${equals}]" PARENT_SCOPE)
+endfunction()
+
+# The JSON listing escapes every name, so that a name holding a line end or a ";" arrives whole.
+set(ENV{HARNESS_BOOTSTRAP} 1)
+execute_process(COMMAND ${TEST_EMULATOR} "${TEST_EXECUTABLE}" -Z unstable-options --list
+                        --format json
+                WORKING_DIRECTORY "${TEST_WORKING_DIRECTORY}"
+                TIMEOUT ${DISCOVERY_TIMEOUT}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${TEST_EXECUTABLE} --list failed (${status}): ${errors}")
 endif()
 
-string(REPLACE "|" ";" labels "harness|${TEST_LABELS}")
-set(content "")
+# A ";" splits a CMake list and an unmatched "[" or "]" stops it from splitting, so in a name
+# they travel as marks of our own (the listing's lines hold them nowhere else).
+foreach(character IN ITEMS semicolon open close)
+    set(mark "<harness-${character}>")
+    string(FIND "${listing}" "${mark}" found)
+    while(NOT found EQUAL -1)
+        string(APPEND mark "=")
+        string(FIND "${listing}" "${mark}" found)
+    endwhile()
+    set(${character}_mark "${mark}")
+endforeach()
+string(REPLACE ";" "${semicolon_mark}" listing "${listing}")
+string(REPLACE "[" "${open_mark}" listing "${listing}")
+string(REPLACE "]" "${close_mark}" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+
+harness_bracket(executable "${TEST_EXECUTABLE}")
+set(emulator "")
+foreach(part IN LISTS TEST_EMULATOR)
+    harness_bracket(quoted "${part}")
+    string(APPEND emulator "${quoted} ")
+endforeach()
+set(extra_args "")
+foreach(argument IN LISTS TEST_EXTRA_ARGS)
+    harness_bracket(quoted "${argument}")
+    string(APPEND extra_args " ${quoted}")
+endforeach()
+set(properties "")
+foreach(item IN LISTS TEST_PROPERTIES)
+    harness_bracket(quoted "${item}")
+    string(APPEND properties " ${quoted}")
+endforeach()
+harness_bracket(directory "${TEST_WORKING_DIRECTORY}")
+string(JOIN ";" labels harness ${TEST_LABELS})
+
+set(content "")
+set(registered "")
 foreach(line IN LISTS lines)
-    # "<name>: test" or "<name>: benchmark"; a name may itself hold ": ".
-    if(NOT line MATCHES "^(.*): (test|benchmark)$")
+    string(JSON event ERROR_VARIABLE not_json GET "${line}" event)
+    if(not_json OR NOT event STREQUAL "discovered")
         continue()
     endif()
-    set(name "${CMAKE_MATCH_1}")
-    set(kind "${CMAKE_MATCH_2}")
-    # The summary of an ignored test; a ";" would split the expression into a list.
+    string(JSON kind GET "${line}" type)
+    string(JSON name GET "${line}" name)
+    string(REPLACE "${semicolon_mark}" ";" name "${name}")
+    string(REPLACE "${open_mark}" "[" name "${name}")
+    string(REPLACE "${close_mark}" "]" name "${name}")
+    if(name MATCHES "[\r\n]")
+        string(REPLACE "\n" "\\n" shown "${name}")
+        string(REPLACE "\r" "\\r" shown "${shown}")
+        message(WARNING "${TEST_EXECUTABLE}: the test \"${shown}\" is not registered with CTest: "
+                        "a CTest name cannot hold a line end")
+        continue()
+    endif()
+    if(kind STREQUAL "bench")
+        set(kind benchmark)
+    endif()
+    harness_bracket(test_name "${TEST_PREFIX}${name}${TEST_SUFFIX}")
+    harness_bracket(test_labels "${labels};${kind}")
+    harness_bracket(exact "${name}")
+    # The summary of an ignored test, and of a run that matched no test; a ";" in a property's
+    # value would split it, so "." stands for it.
     string(APPEND content
-        "add_test([==[${TEST_PREFIX}${name}]==] [==[${TEST_EXECUTABLE}]==] --exact [==[${name}]==])\n"
-        "set_tests_properties([==[${TEST_PREFIX}${name}]==] PROPERTIES\n"
+        "add_test(${test_name} ${emulator}${executable} --exact ${exact}${extra_args})\n"
+        "set_tests_properties(${test_name} PROPERTIES\n"
+        "    WORKING_DIRECTORY ${directory}\n"
         "    SKIP_REGULAR_EXPRESSION [==[ 0 passed. 0 failed. 1 ignored. ]==]\n"
-        "    LABELS [==[${labels};${kind}]==])\n")
+        "    FAIL_REGULAR_EXPRESSION [==[ 0 passed. 0 failed. 0 ignored. ]==]\n"
+        "    LABELS ${test_labels}${properties})\n")
+    string(REPLACE ";" "\\;" listed "${TEST_PREFIX}${name}${TEST_SUFFIX}")
+    list(APPEND registered "${listed}")
 endforeach()
-file(WRITE ${TESTS_FILE} "${content}")
+harness_bracket(registered "${registered}")
+string(APPEND content "set(${TEST_LIST} ${registered})\n")
+file(WRITE "${TESTS_FILE}" "${content}")

@@ -19,10 +19,11 @@ function(harness_e2e_test name)
     add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} -m unittest -v ${ARG_SCRIPT}
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
     set(environment "VELK=$<TARGET_FILE:velk>" "SOURCE_ROOT=${CMAKE_SOURCE_DIR}"
-                    "HARNESS_SANITIZE=${HARNESS_SANITIZE}" "BUILD_DIR=${CMAKE_BINARY_DIR}")
+                    "HARNESS_SANITIZE=${HARNESS_SANITIZE}" "BUILD_DIR=${CMAKE_BINARY_DIR}"
+                    "CXX_COMPILER_ID=${CMAKE_CXX_COMPILER_ID}")
     foreach(program stream_hook_race e2e_program readme_example overflow_program
                     writing_tests_program coverage_program readme_own_main sample_suite
-                    suite_faults readme_suite_example)
+                    suite_faults readme_suite_example names_program)
         if(TARGET ${program})
             string(TOUPPER ${program} variable)
             list(APPEND environment "${variable}=$<TARGET_FILE:${program}>")

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,11 +12,15 @@
 #include "harness/registration.hpp"
 #include "options/command_line.hpp"
 #include "platform/environment.hpp"
+#include "platform/files.hpp"
 #include "platform/stack_overflow.hpp"
 #include "reports/formatter_factory.hpp"
+#include "reports/junit_formatter.hpp"
 #include "reports/listing.hpp"
 #include "reports/report_driver.hpp"
 #include "reports/report_styles.hpp"
+#include "reports/tee_formatter.hpp"
+#include "selection/name_check.hpp"
 #include "selection/select.hpp"
 
 namespace harness {
@@ -34,6 +39,30 @@ int fail_with_io_error(const Error& error) {
     return fail_with("error: io error when listing tests: " + error.debug_form() + "\n");
 }
 
+// A list with two tests of one name, or a name or ignore message that is not UTF-8, would
+// make an ambiguous run or a broken report: the program stops before it lists or runs. The
+// error line; none when the names are sound.
+std::optional<std::string> bad_names_line(TestList tests) {
+    const std::optional<NameProblem> problem = find_name_problem(tests);
+    if (!problem) return std::nullopt;
+    const std::string name = quoted_form(problem->test->name);
+    switch (problem->kind) {
+        case NameProblem::Kind::duplicate_name:
+            return "error: more than one test is named " + name + "\n";
+        case NameProblem::Kind::name_not_utf8:
+            return "error: the test name " + name + " is not valid UTF-8\n";
+        case NameProblem::Kind::ignore_message_not_utf8:
+            return "error: the ignore message of the test " + name + " is not valid UTF-8\n";
+    }
+    return std::nullopt;
+}
+
+// The runner that split the run across processes learns that this program honours it.
+Status touch_shard_status_file(const RunOptions& options) {
+    if (!options.shard || !options.shard_status_file) return {};
+    return platform::write_file(*options.shard_status_file, "");
+}
+
 int list(TestList tests, const RunOptions& options) {
     auto output = make_stdout_output();
     auto formatter = make_listing_formatter(options, *output);
@@ -49,8 +78,20 @@ int run(TestList tests, const RunOptions& options) {
     const std::size_t thread_count = *thread_count_read;
     const bool use_colour = colour_wanted(options, platform::stdout_is_terminal());
     auto output = make_stdout_output();
-    auto formatter = make_run_formatter(options, tests, *output, use_colour, thread_count > 1);
-    auto driver = ReportDriver::create(*formatter, options);
+    if (Status touched = touch_shard_status_file(options); !touched)
+        return fail_with("error: cannot write the shard status file " +
+                         options.shard_status_file->string() + ": " + touched.error().debug_form() +
+                         "\n");
+    auto console = make_run_formatter(options, tests, *output, use_colour, thread_count > 1);
+    // With XML_OUTPUT_FILE, the JUnit document is made beside the console's report.
+    StringOutput xml_document;
+    JunitFormatter junit({.output = xml_document,
+                          .time_options = options.time_options,
+                          .show_output = options.show_output});
+    TeeFormatter console_and_junit(*console, junit);
+    ReportFormatter& formatter =
+        options.xml_output_file ? static_cast<ReportFormatter&>(console_and_junit) : *console;
+    auto driver = ReportDriver::create(formatter, options);
     if (!driver) return fail_with_io_error(driver.error());
     if (Status ran =
             run_tests(options, prepare_selected_run(tests, options), thread_count, **driver);
@@ -58,6 +99,13 @@ int run(TestList tests, const RunOptions& options) {
         return fail_with_io_error(ran.error());
     Result<bool> success = (*driver)->finish();
     if (!success) return fail_with_io_error(success.error());
+    if (options.xml_output_file) {
+        if (Status written = platform::write_file(*options.xml_output_file, xml_document.text());
+            !written)
+            return fail_with("error: cannot write the JUnit document to " +
+                             options.xml_output_file->string() + ": " +
+                             written.error().debug_form() + "\n");
+    }
     if (const std::size_t outside = checks_failed_outside_tests(); outside > 0)
         (void)platform::write_stderr(failed_outside_tests_line(outside));
     return *success ? kSuccessStatus : kFailureStatus;
@@ -77,6 +125,8 @@ int read_options_and_go(TestList tests, const Result<std::vector<std::string>>& 
     if (const auto* fatal = std::get_if<FatalSetting>(&outcome)) panic(fatal->message);
     const auto& parsed = std::get<ParsedCommandLine>(outcome);
     for (const std::string& warning : parsed.warnings) (void)platform::write_stderr(warning);
+    if (const std::optional<std::string> refused = bad_names_line(tests))
+        return fail_with(*refused);
     return parsed.options.list ? list(tests, parsed.options) : run(tests, parsed.options);
 }
 

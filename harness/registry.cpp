@@ -37,16 +37,28 @@ std::string registered_name(const detail::DeclaredName& declared, std::string_vi
     return name;
 }
 
+// g++ locates a macro by its first token, clang by its closing parenthesis (line and column).
+// That parenthesis gives the name's column when the invocation is on one line; one that spans
+// lines is taken to start its last line, as a declaration at namespace scope does.
+std::size_t name_column(std::string_view name, const detail::MacroSpelling& spelling,
+                        const SourceLocation& location) {
+    if (!spelling.located_at_end) return location.column() + spelling.prefix_length;
+    const std::size_t after_name = spelling.tail_length + name.size();
+    if (location.column() > after_name + spelling.prefix_length)
+        return location.column() - after_name;
+    return spelling.prefix_length + 1;
+}
+
 }  // namespace
 
 namespace detail {
 
 void register_test(const DeclaredName& declared, const TestOptions& options, TestFn test_fn,
-                   std::size_t macro_prefix_length, std::source_location location) {
+                   MacroSpelling spelling, SourceLocation location) {
     auto entry = std::make_unique<Registered>();
     entry->name = registered_name(declared, options.module);
     const std::string_view name = declared.name;
-    const std::size_t start_col = location.column() + macro_prefix_length;
+    const std::size_t start_col = name_column(name, spelling, location);
     entry->desc = TestDescriptor{.name = entry->name,
                                  .ignore = options.ignore,
                                  .ignore_message = options.ignore_message,

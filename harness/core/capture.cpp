@@ -27,7 +27,12 @@ void append_to_capture(OutputBuffer& buffer, std::string_view text) {
 
 std::string copy_capture(OutputBuffer& buffer) {
     auto guard = buffer.lock();
-    return guard.ok() ? **guard : *guard.error().guard;
+    return (guard.ok() ? **guard : *guard.error().guard).copy();
+}
+
+std::string take_capture(OutputBuffer& buffer) {
+    auto guard = buffer.lock();
+    return (guard.ok() ? **guard : *guard.error().guard).take();
 }
 
 }  // namespace harness

@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/captured_text.hpp"
 #include "platform/poison_lock.hpp"
 
 namespace harness {
 
-using OutputBuffer = platform::PoisonLock<std::string>;
+using OutputBuffer = platform::PoisonLock<CapturedText>;
 using SharedOutputBuffer = std::shared_ptr<OutputBuffer>;
 
 // The calling thread's capture; null when it has none.
@@ -25,6 +26,8 @@ void set_current_capture(SharedOutputBuffer buffer);
 void append_to_capture(OutputBuffer& buffer, std::string_view text);
 // A copy of the contents, also when the lock is poisoned.
 std::string copy_capture(OutputBuffer& buffer);
+// The contents, moved out (the buffer is left empty), also when the lock is poisoned.
+std::string take_capture(OutputBuffer& buffer);
 
 // Routes std::cout, std::cerr and std::clog through the per-thread capture (once per process;
 // later calls do nothing). Threads without a capture keep writing to the console, unbuffered.

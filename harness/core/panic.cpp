@@ -14,7 +14,7 @@ const std::string_view kGenericErrorText =
     "a value was required, but the operation failed with an error";
 const std::string_view kGenericAbsenceText = "a value was required, but none was present";
 
-void panic(std::string message, std::source_location location) {
+void panic(std::string message, SourceLocation location) {
     message = with_notes(std::move(message));
     write_panic_report(message, PanicLocation::from(location));
     throw PanicUnwind(std::move(message));
@@ -31,7 +31,7 @@ std::string assertion_text(std::string_view op, const std::string& left, const s
 }
 
 void assertion_failed(std::string_view op, const std::string& left, const std::string& right,
-                      std::optional<std::string_view> message, std::source_location location) {
+                      std::optional<std::string_view> message, SourceLocation location) {
     panic(assertion_text(op, left, right, message), location);
 }
 
@@ -43,7 +43,7 @@ std::string boolean_assertion_text(std::string_view expression,
 }
 
 void boolean_assertion_failed(std::string_view expression, std::optional<std::string_view> message,
-                              std::source_location location) {
+                              SourceLocation location) {
     panic(boolean_assertion_text(expression, message), location);
 }
 

@@ -8,16 +8,16 @@
 // calling thread's output capture when it has one, else to standard error (errors of that
 // write are ignored). A process-wide lock keeps reports of different threads apart.
 //
-//   write_panic_report("boom", PanicLocation::from(std::source_location::current()));
+//   write_panic_report("boom", PanicLocation::from(SourceLocation::current()));
 //   report_foreign_exception("std::runtime_error", "boom", {desc.source_path, 3, 1});
 
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
+#include "harness/source_location.hpp"
 
 namespace harness {
 
@@ -28,7 +28,7 @@ struct PanicLocation {
     std::size_t line = 0;
     std::size_t column = 0;
 
-    static PanicLocation from(const std::source_location& location) {
+    static PanicLocation from(const SourceLocation& location) {
         return {location.file_name(), location.line(), location.column()};
     }
 };

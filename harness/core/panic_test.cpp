@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <source_location>
+#include "harness/source_location.hpp"
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,7 +69,7 @@ void claim_first_panic_note() {
 }
 
 std::string report(std::string_view thread, std::uint64_t id, std::string_view message,
-                   const std::source_location& at) {
+                   const SourceLocation& at) {
     return "\nthread '" + std::string(thread) + "' (" + std::to_string(id) + ") panicked at " +
            at.file_name() + ":" + std::to_string(at.line()) + ":" + std::to_string(at.column()) +
            ":\n" + std::string(message) + "\n";
@@ -193,7 +193,7 @@ TEST(GenericTextsTest, AreTheFixedSentences) {
 TEST(PanicReportTest, GoesIntoTheCaptureOfTheMainThread) {
     claim_first_panic_note();
     CapturedScope capture;
-    const std::source_location here = std::source_location::current();
+    const SourceLocation here = SourceLocation::current();
     try {
         panic("listener never started", here);
     } catch (const PanicUnwind&) {
@@ -209,7 +209,7 @@ TEST(PanicReportTest, NamesTheThreadOrShowsUnnamed) {
          {std::optional<std::string>("my_test"), std::optional<std::string>()}) {
         std::string captured;
         std::uint64_t id = 0;
-        const std::source_location here = std::source_location::current();
+        const SourceLocation here = SourceLocation::current();
         auto handle = platform::spawn_thread({.name = name, .stack_size = std::nullopt}, [&] {
             CapturedScope capture;
             id = platform::current_thread_id();
@@ -229,7 +229,7 @@ TEST(PanicReportTest, ALongReportArrivesWhole) {
     claim_first_panic_note();
     CapturedScope capture;
     const std::string message = "long " + std::string(1000, 'x') + "\nend";
-    const std::source_location here = std::source_location::current();
+    const SourceLocation here = SourceLocation::current();
     try {
         panic(message, here);
     } catch (const PanicUnwind&) {

@@ -19,4 +19,10 @@ inline constexpr std::string_view kMinStackVariable = "HARNESS_MIN_STACK";
 // Whether and how panic reports show a backtrace; read once, at the first report.
 inline constexpr std::string_view kBacktraceVariable = "HARNESS_BACKTRACE";
 
+// Set by CI runners that split a program's tests across machines.
+inline constexpr std::string_view kTotalShardsVariable = "TEST_TOTAL_SHARDS";
+inline constexpr std::string_view kShardIndexVariable = "TEST_SHARD_INDEX";
+inline constexpr std::string_view kShardStatusFileVariable = "TEST_SHARD_STATUS_FILE";
+inline constexpr std::string_view kXmlOutputFileVariable = "XML_OUTPUT_FILE";
+
 }  // namespace harness

@@ -26,7 +26,7 @@ CallOutcome quiet_call(void (*call)(void*), void* body) {
 }  // namespace
 
 std::string checked_panic(void (*call)(void*), void* body, std::optional<std::string_view> expected,
-                          std::source_location location) {
+                          SourceLocation location) {
     CallOutcome outcome = quiet_call(call, body);
     const ShouldPanic wanted = expected ? should_panic(*expected) : should_panic();
     if (auto unmet = unmet_panic_expectation(wanted, outcome, "call did not panic as expected"))

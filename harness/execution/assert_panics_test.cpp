@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <source_location>
+#include "harness/source_location.hpp"
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -116,9 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::name_of_case<UnmetCase>);
 
 TEST(UnmetAssertPanicsTest, IsReportedAtTheCallersLine) {
-    std::source_location at;
+    SourceLocation at;
     const Failure failure = failure_of([&] {
-        at = std::source_location::current();
+        at = SourceLocation::current();
         assert_panics([] {});
     });
     EXPECT_NE(failure.output.find("assert_panics_test.cpp:" + std::to_string(at.line() + 1) + ":"),

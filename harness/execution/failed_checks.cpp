@@ -15,7 +15,7 @@ namespace {
 
 std::atomic<std::size_t> g_failed_outside_tests{0};
 
-void record(std::string text, std::source_location location) {
+void record(std::string text, SourceLocation location) {
     write_check_report(with_notes(std::move(text)), PanicLocation::from(location));
     if (SharedTestContext context = current_test_context())
         context->record_failed_check();
@@ -34,18 +34,18 @@ std::string failed_outside_tests_line(std::size_t count) {
            " failed on threads that belong to no test\n";
 }
 
-void check_failed(std::string_view message, std::source_location location) {
+void check_failed(std::string_view message, SourceLocation location) {
     record(std::string(message), location);
 }
 
 namespace detail {
 
 void check_true(bool condition, std::string_view expression,
-                std::optional<std::string_view> message, std::source_location location) {
+                std::optional<std::string_view> message, SourceLocation location) {
     if (!condition) record(boolean_assertion_text(expression, message), location);
 }
 
-void fail(OnFailure on_failure, std::string text, std::source_location location) {
+void fail(OnFailure on_failure, std::string text, SourceLocation location) {
     if (on_failure == OnFailure::panic) panic(std::move(text), location);
     record(std::move(text), location);
 }

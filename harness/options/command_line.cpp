@@ -7,6 +7,7 @@
 
 #include "core/setting_names.hpp"
 #include "options/argument_reader.hpp"
+#include "options/ci_settings.hpp"
 #include "options/number_text.hpp"
 #include "options/time_settings.hpp"
 #include "options/usage_text.hpp"
@@ -41,7 +42,7 @@ class OptionChecks {
               &OptionChecks::fill_logfile, &OptionChecks::fill_ignored_mode,
               &OptionChecks::fill_filters, &OptionChecks::fill_no_capture,
               &OptionChecks::fill_test_threads, &OptionChecks::fill_color,
-              &OptionChecks::fill_format}) {
+              &OptionChecks::fill_format, &OptionChecks::fill_ci_settings}) {
             if (Check stopped = (this->*step)()) {
                 if (stopped->fatal) return FatalSetting{std::move(stopped->message)};
                 return CommandLineError{std::move(stopped->message)};
@@ -204,6 +205,12 @@ class OptionChecks {
                          "\" format is only accepted on the nightly compiler with -Z "
                          "unstable-options");
         options_.format = style->name;
+        return std::nullopt;
+    }
+
+    Check fill_ci_settings() {
+        if (std::optional<std::string> bad = read_ci_settings(env_, options_))
+            return error(std::move(*bad));
         return std::nullopt;
     }
 

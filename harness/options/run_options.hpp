@@ -16,6 +16,13 @@ namespace harness {
 enum class IgnoredMode { exclude_ignored, include_ignored, only_ignored };
 enum class ColorChoice { auto_, always, never };
 
+// One shard of a run split across processes: of the selected tests, in list order, this one
+// runs those whose position modulo `total` is `index`.
+struct ShardChoice {
+    std::size_t total = 1;
+    std::size_t index = 0;  // below total
+};
+
 struct RunOptions {
     bool force_run_in_process = false;
     bool exclude_should_panic = false;
@@ -38,6 +45,11 @@ struct RunOptions {
     std::string_view format;
     bool show_output = false;
     bool panic_abort = false;
+    // From a CI runner's environment (TEST_TOTAL_SHARDS, TEST_SHARD_INDEX,
+    // TEST_SHARD_STATUS_FILE, XML_OUTPUT_FILE); absent when it does not set them.
+    std::optional<ShardChoice> shard;
+    std::optional<std::filesystem::path> shard_status_file;
+    std::optional<std::filesystem::path> xml_output_file;
 };
 
 }  // namespace harness

@@ -69,8 +69,9 @@ Result<std::vector<std::string>> environment_with(
         if (name.empty() || name.find('=') != std::string::npos)
             return Error::with_message(ErrorKind::InvalidInput,
                                        "environment variable name is empty or holds '='");
-        std::erase_if(inherited,
-                      [&](const std::string& entry) { return same_name(entry_name(entry), name); });
+        std::erase_if(inherited, [&wanted = name](const std::string& entry) {
+            return same_name(entry_name(entry), wanted);
+        });
         inherited.push_back(name + "=" + value);
     }
     return inherited;

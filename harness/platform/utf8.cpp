@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace harness::platform {
 namespace {
@@ -41,6 +42,18 @@ std::ptrdiff_t next_sequence(std::string_view bytes, std::size_t at) {
     return static_cast<std::ptrdiff_t>(length);
 }
 
+// Where the run of ASCII bytes that starts at `at` ends, looked at eight bytes at a time: most
+// output is ASCII, and a byte-by-byte decoding costs several times a copy.
+std::size_t ascii_run_end(std::string_view bytes, std::size_t at) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    for (std::uint64_t word = 0; at + sizeof word <= bytes.size(); at += sizeof word) {
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        if ((word & kHighBits) != 0) break;
+    }
+    while (at < bytes.size() && static_cast<std::uint8_t>(bytes[at]) < 0x80) ++at;
+    return at;
+}
+
 }  // namespace
 
 std::string lossy_utf8(std::string_view bytes) {
@@ -48,6 +61,10 @@ std::string lossy_utf8(std::string_view bytes) {
     text.reserve(bytes.size());
     std::size_t at = 0;
     while (at < bytes.size()) {
+        const std::size_t ascii_end = ascii_run_end(bytes, at);
+        text.append(bytes.substr(at, ascii_end - at));
+        at = ascii_end;
+        if (at == bytes.size()) break;
         const std::ptrdiff_t step = next_sequence(bytes, at);
         if (step > 0) {
             text.append(bytes.substr(at, static_cast<std::size_t>(step)));
@@ -63,6 +80,8 @@ std::string lossy_utf8(std::string_view bytes) {
 bool is_valid_utf8(std::string_view bytes) {
     std::size_t at = 0;
     while (at < bytes.size()) {
+        at = ascii_run_end(bytes, at);
+        if (at == bytes.size()) break;
         const std::ptrdiff_t step = next_sequence(bytes, at);
         if (step < 0) return false;
         at += static_cast<std::size_t>(step);
@@ -82,6 +101,27 @@ std::size_t unfinished_utf8_tail(std::string_view bytes) {
                                                                                             : 0;
     }
     return 0;
-}
+
+    std::size_t decoding_piece_end(std::string_view bytes, std::size_t from,
+                                   std::size_t piece_bytes, std::string_view keep_with_previous) {
+        for (std::size_t at = from + piece_bytes; at < bytes.size(); ++at) {
+            const auto byte = static_cast<unsigned char>(bytes[at]);
+            if (byte < 0x80 && keep_with_previous.find(bytes[at]) == std::string_view::npos)
+                return at;
+        }
+        return bytes.size();
+    }
+
+    Status lossy_utf8_in_pieces(std::string_view bytes,
+                                const std::function<Status(std::string_view)>& take,
+                                std::size_t piece_bytes) {
+        for (std::size_t from = 0; from < bytes.size();) {
+            const std::size_t end = decoding_piece_end(bytes, from, piece_bytes);
+            if (Status taken = take(lossy_utf8(bytes.substr(from, end - from))); !taken)
+                return taken;
+            from = end;
+        }
+        return {};
+    }
 
 }  // namespace harness::platform

@@ -27,6 +27,24 @@ TEST_P(LossyUtf8Test, ReplacesEachMaximalInvalidSubpartWithOneReplacementCharact
     EXPECT_TRUE(is_valid_utf8(lossy_utf8(c.bytes))) << c.what;
 }
 
+// Every cut a piece may end at, from one byte on: the pieces decoded one by one must give the
+// whole decoding, wherever an invalid or a multi-byte sequence falls.
+TEST_P(LossyUtf8Test, DecodingInPiecesGivesTheWholeDecoding) {
+    const LossyCase& c = GetParam();
+    for (std::size_t piece_bytes : {1, 2, 3, 5}) {
+        std::string joined;
+        const Status done = lossy_utf8_in_pieces(
+            c.bytes,
+            [&](std::string_view text) {
+                joined += text;
+                return Status{};
+            },
+            piece_bytes);
+        EXPECT_TRUE(done.ok());
+        EXPECT_EQ(joined, c.text) << c.what << ", pieces of " << piece_bytes;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, LossyUtf8Test,
     testing::Values(
@@ -48,7 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         LossyCase{"lead bytes F5 to FF", "\xf5\xff", kFffd + kFffd},
         LossyCase{"lone continuation bytes", "\x80\xbf", kFffd + kFffd},
         LossyCase{"lead followed by a lead", "\xe2\xc3\xa9", kFffd + "\xc3\xa9"},
-        LossyCase{"valid text around an invalid byte", "line\xfe\n", "line" + kFffd + "\n"}),
+        LossyCase{"valid text around an invalid byte", "line\xfe\n", "line" + kFffd + "\n"},
+        // Runs of ASCII longer than a machine word, with the first non-ASCII byte at each
+        // place within a word, and a truncated form right after a run.
+        LossyCase{"long ASCII runs around other bytes",
+                  "abcdefghijklmnop\xc3\xa9qrstuvwx\xffyzABCDEFG\x80HIJKLMNOPQ\xe2\x82",
+                  "abcdefghijklmnop\xc3\xa9qrstuvwx" + kFffd + "yzABCDEFG" + kFffd + "HIJKLMNOPQ" +
+                      kFffd}),
     test_support::name_of_case<LossyCase>);
 
 struct TailCase {
@@ -77,7 +101,28 @@ TEST(UnfinishedUtf8Tail, HoldsBackOnlyASequenceThatCanStillBeFinished) {
         EXPECT_EQ(unfinished_utf8_tail(test.bytes), test.held)
             << testing::PrintToString(test.bytes);
     }
-}
+
+    TEST(LossyUtf8Pieces, PiecesEndOnlyBeforeAsciiBytesOutsideTheKeptOnes) {
+        const std::string bytes = "ab\xC3\xA9]]>?cd";
+        EXPECT_EQ(decoding_piece_end(bytes, 0, 1), 1u);
+        EXPECT_EQ(decoding_piece_end(bytes, 2, 1), 4u);  // not inside the two-byte sequence
+        EXPECT_EQ(decoding_piece_end(bytes, 2, 1, "]>?"), 8u);
+        EXPECT_EQ(decoding_piece_end(bytes, 8, 5), bytes.size());
+    }
+
+    TEST(LossyUtf8Pieces, TheFirstRefusedPieceEndsTheDecodingWithItsError) {
+        int calls = 0;
+        const Status done = lossy_utf8_in_pieces(
+            "abcdef",
+            [&](std::string_view) {
+                ++calls;
+                return Status(Error::simple(ErrorKind::BrokenPipe));
+            },
+            2);
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(done.error().kind(), ErrorKind::BrokenPipe);
+        EXPECT_EQ(calls, 1);
+    }
 
 }  // namespace
 }  // namespace harness::platform

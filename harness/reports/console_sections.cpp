@@ -125,21 +125,32 @@ std::string time_suffix_text(std::chrono::nanoseconds time) {
 }
 
 void write_result_section(ConsoleWriter& out, std::string_view title,
-                          const std::vector<ReportedTest>& tests) {
+                          const std::vector<ReportedTest>& tests,
+                          const std::vector<std::string>& notes) {
     const std::string heading = "\n" + std::string(title) + ":\n";
     out.write(heading);
+    const auto note_of = [&notes](std::size_t index) {
+        return index < notes.size() ? std::string_view(notes[index]) : std::string_view();
+    };
+    const auto printed = [&](std::size_t index) {
+        return !tests[index].output.empty() || !note_of(index).empty();
+    };
+    // Written piece by piece: a large output is decoded and written, never copied whole.
+    const auto write_decoded = [&out](std::string_view text) {
+        out.write(text);
+        return out.status();
+    };
     std::vector<std::string_view> names;
-    std::string blocks;
-    for (const ReportedTest& test : tests) {
-        names.push_back(test.entry.desc.name);
-        if (test.output.empty()) continue;
-        blocks += "---- " + std::string(test.entry.desc.name) + " stdout ----\n";
-        blocks += platform::lossy_utf8(test.output);
-        blocks += "\n";
-    }
-    if (!blocks.empty()) {
+    bool any_printed = false;
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        names.push_back(tests[i].entry.desc.name);
+        if (!printed(i)) continue;
+        if (!any_printed) out.write("\n");
+        any_printed = true;
+        out.write("---- " + std::string(tests[i].entry.desc.name) + " stdout ----\n");
+        (void)platform::lossy_utf8_in_pieces(tests[i].output, write_decoded);
+        (void)platform::lossy_utf8_in_pieces(note_of(i), write_decoded);
         out.write("\n");
-        out.write(blocks);
     }
     out.write(heading);
     std::sort(names.begin(), names.end());

@@ -80,7 +80,8 @@ std::string time_suffix_text(std::chrono::nanoseconds time);
 // "\n{title}:\n", the output blocks of the entries that printed something, "\n{title}:\n"
 // again and the names sorted byte-wise.
 void write_result_section(ConsoleWriter& out, std::string_view title,
-                          const std::vector<ReportedTest>& tests);
+                          const std::vector<ReportedTest>& tests,
+                          const std::vector<std::string>& notes = {});
 // "\ntest result: ", the coloured verdict, the counters, the suite time and "\n\n".
 void write_summary(ConsoleWriter& out, const RunTally& tally);
 

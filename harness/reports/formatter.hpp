@@ -5,6 +5,9 @@
 // them), then run_finish. A listing calls discovery_start, test_discovered per test and
 // discovery_finish. Only the report driver and the listing call a formatter, on the main
 // thread, so formatters need no locks. Every operation returns the status of its writes.
+// The output of a passing or failing result stays where it is, unchanged, until run_finish has
+// returned (the driver moves it into the tally, and a moved long string keeps its bytes), so a
+// style that writes outputs at the end may keep views of long ones instead of copies.
 //
 // Every operation does nothing unless a style overrides it, so a style writes only the events
 // it shows:

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/utf8.hpp"
 #include "reports/json_float.hpp"
 #include "reports/json_writer.hpp"
 
@@ -112,7 +111,9 @@ Status JsonFormatter::result(const CompletedTest& completed) {
     }
     const bool show_stdout = show_output_ || outcome.kind != TestOutcome::Kind::ok;
     if (!output.empty() && show_stdout) {
-        line.text("stdout", platform::lossy_utf8(output));
+        if (Status written = line.streamed_text("stdout", output, output_); !written) {
+            return written;
+        }
     }
     switch (outcome.kind) {
         case TestOutcome::Kind::failed_with_message:

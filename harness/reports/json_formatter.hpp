@@ -6,8 +6,11 @@
 //   formatter.run_start(1, std::nullopt);  // { "type": "suite", "event": "started", ... }
 //
 // Each event is built whole and written with one write call, line feed included, so output
-// that a test writes with capture off can land between lines but never inside one. The
-// formatter never flushes and never colours, and keeps no state between calls.
+// that a test writes with capture off can land between lines but never inside one. The one
+// exception is a result whose captured output is larger than platform::kDecodingPieceBytes: that
+// line is written in pieces as the output is escaped, so that it is never held whole a second time
+// (with capture on, only threads the test started outside the harness write to the console).
+// The formatter never flushes and never colours, and keeps no state between calls.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.hpp"
+#include "reports/json_writer.hpp"
 #include "reports/report_builders_for_tests.hpp"
 
 namespace harness {
@@ -364,6 +366,48 @@ TEST(JsonFormatterWrites, AFailedWriteIsReturned) {
     const auto finished = formatter.run_finish(RunTally{});
     ASSERT_FALSE(finished);
     EXPECT_EQ(finished.error().kind(), ErrorKind::BrokenPipe);
+}
+
+// More than a piece of output with escapes, an invalid byte and multi-byte sequences spread
+// through it, so that pieces end near each of them.
+std::string large_output() {
+    std::string output;
+    for (int i = 0; output.size() < 3 * platform::kDecodingPieceBytes; ++i)
+        output += "line " + std::to_string(i) + " \"q\" \\ \t\xC3\xA9\xE2\x82\xAC" +
+                  (i % 97 == 0 ? "\xFF" : "") + "\n";
+    return output;
+}
+
+TEST(JsonFormatterWrites, ALargeOutputIsWrittenInPiecesThatMakeTheSameLine) {
+    RecordingOutput output;
+    JsonFormatter formatter({.output = output});
+    const std::string printed = large_output();
+    ASSERT_TRUE(formatter.result(completed_test(
+        entry_named("big"), outcome_of(TestOutcome::Kind::failed_with_message, "why"), std::nullopt,
+        printed)));
+    std::string joined;
+    for (const std::string& write : output.writes) joined += write;
+    EXPECT_GT(output.writes.size(), 3u);
+    EXPECT_EQ(joined.find('\n'), joined.size() - 1);
+    const nlohmann::json line = nlohmann::json::parse(joined);
+    EXPECT_EQ(line["stdout"], platform::lossy_utf8(printed));
+    EXPECT_EQ(line["message"], "why");
+    EXPECT_EQ(joined, JsonLine()
+                          .text("type", "test")
+                          .text("name", "big")
+                          .text("event", "failed")
+                          .text("stdout", platform::lossy_utf8(printed))
+                          .text("message", "why")
+                          .finish());
+}
+
+TEST(JsonFormatterWrites, AFailedWriteInALargeOutputIsReturned) {
+    FailingOutput output;
+    JsonFormatter formatter({.output = output});
+    const Status reported = formatter.result(completed_test(
+        entry_named("big"), outcome_of(TestOutcome::Kind::failed), 1s, large_output()));
+    ASSERT_FALSE(reported);
+    EXPECT_EQ(reported.error().kind(), ErrorKind::BrokenPipe);
 }
 
 }  // namespace

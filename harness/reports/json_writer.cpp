@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/utf8.hpp"
 #include "reports/json_float.hpp"
 
 namespace harness {
@@ -85,6 +86,24 @@ JsonLine& JsonLine::boolean(std::string_view key, bool value) {
     begin_member(key);
     line_ += value ? "true" : "false";
     return *this;
+}
+
+Status JsonLine::streamed_text(std::string_view key, std::string_view bytes, Output& out) {
+    if (bytes.size() <= platform::kDecodingPieceBytes) {
+        text(key, platform::lossy_utf8(bytes));
+        return {};
+    }
+    begin_member(key);
+    line_ += '"';
+    Status written = out.write(line_);
+    line_ = '"';
+    if (!written) return written;
+    std::string escaped;
+    return platform::lossy_utf8_in_pieces(bytes, [&](std::string_view text) {
+        escaped.clear();
+        append_json_escaped(escaped, text);
+        return out.write(escaped);
+    });
 }
 
 std::string JsonLine::finish() const {

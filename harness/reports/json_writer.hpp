@@ -7,10 +7,18 @@
 //                          .text("name", name)
 //                          .integer("test_count", 3)
 //                          .finish();  // { "type": "test", "name": "...", "test_count": 3 }\n
+//
+//   JsonLine line;
+//   line.text("type", "test");
+//   line.streamed_text("stdout", output, out);  // writes `{ "type": "test", "stdout": "...`
+//   out.write(line.finish());                   // `" }\n`
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "harness/result.hpp"
+#include "reports/output.hpp"
 
 namespace harness {
 
@@ -26,6 +34,11 @@ class JsonLine {
     JsonLine& integer(std::string_view key, std::uint64_t value);
     JsonLine& floating(std::string_view key, double value);
     JsonLine& boolean(std::string_view key, bool value);
+    // A text member whose value is `bytes` decoded as lossy UTF-8. A value of at most
+    // platform::kDecodingPieceBytes bytes joins the line like text() does, so that the line stays
+    // one write. A larger one is too large to hold twice: the line so far is written to `out`, then
+    // the value in pieces as it is decoded and escaped, and the line goes on after it.
+    Status streamed_text(std::string_view key, std::string_view bytes, Output& out);
 
     // The finished line, line feed included.
     std::string finish() const;

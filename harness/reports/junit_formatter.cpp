@@ -75,9 +75,19 @@ Status JunitFormatter::run_start(std::size_t, std::optional<std::uint64_t>) {
 }
 
 Status JunitFormatter::result(const CompletedTest& completed) {
-    results_.push_back({completed.entry.desc, completed.outcome,
+    StoredResult stored{completed.entry.desc,
+                        completed.outcome,
                         completed.exec_time.value_or(std::chrono::nanoseconds::zero()),
-                        completed.output});
+                        {},
+                        {}};
+    // A long output is kept as a view: the tally keeps its bytes until the run ends.
+    if (completed.output.size() < kCopiedOutputBytes) {
+        stored.short_output = completed.output;
+        stored.output = {};
+    } else {
+        stored.output = completed.output;
+    }
+    results_.push_back(std::move(stored));
     return {};
 }
 
@@ -96,7 +106,8 @@ void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& s
                                             : duration_seconds(stored.exec_time)));
     switch (outcome.kind) {
         case TestOutcome::Kind::ok:
-            if (show_output_ && !stored.output.empty()) write_system_out(xml, stored.output);
+            if (show_output_ && !output_of(stored).empty())
+                write_system_out(xml, output_of(stored));
             break;
         case TestOutcome::Kind::failed:
         case TestOutcome::Kind::failed_with_message: {
@@ -106,7 +117,7 @@ void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& s
                     failure.attribute("message", outcome.message);
                 failure.attribute("type", "assert");
             }
-            if (!stored.output.empty()) write_system_out(xml, stored.output);
+            if (!output_of(stored).empty()) write_system_out(xml, output_of(stored));
             break;
         }
         case TestOutcome::Kind::time_limit_exceeded:
@@ -122,7 +133,7 @@ void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& s
 
 Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
     const std::vector<StoredResult> results = std::exchange(results_, {});
-    XmlElementWriter xml;
+    XmlElementWriter xml(&output_);
     {
         XmlElementWriter::Element suites = xml.element("testsuites");
         XmlElementWriter::Element suite =
@@ -138,7 +149,7 @@ Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
         xml.element("system-out");
         xml.element("system-err");
     }
-    if (Status written = output_.write(xml.text() + "\n"); !written) return written.error();
+    if (Status written = xml.finish("\n"); !written) return written.error();
     return tally.run_passed();
 }
 

@@ -7,7 +7,9 @@
 //   formatter.run_finish(tally);    // the whole body, then one line feed
 //
 // The suite element carries the totals, so every result is kept until run finish, which
-// writes the body in one pass and empties the list.
+// writes the body in one pass and empties the list. The body is written as it is made, a large
+// output escaped in pieces. A result keeps a long output as a view: its caller keeps the bytes
+// in place until run finish (the report driver's tally holds them, moved, never copied).
 
 #include <chrono>
 #include <cstddef>
@@ -55,8 +57,13 @@ class JunitFormatter final : public ReportFormatter {
         TestDescriptor desc;
         TestOutcome outcome;
         std::chrono::nanoseconds exec_time;  // zero when the result carried none
-        std::string output;
+        std::string short_output;            // an output shorter than kCopiedOutputBytes
+        std::string_view output;             // a longer one, kept in the tally
     };
+    static constexpr std::size_t kCopiedOutputBytes = 4096;
+    static std::string_view output_of(const StoredResult& stored) {
+        return stored.output.empty() ? std::string_view(stored.short_output) : stored.output;
+    }
 
     // The testcase element of one result; none for a test ignored by its declaration.
     void write_testcase(XmlElementWriter& xml, const StoredResult& stored) const;

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/utf8.hpp"
 #include "reports/report_builders_for_tests.hpp"
+#include "reports/xml_writer.hpp"
 
 namespace harness {
 namespace {
@@ -388,6 +390,27 @@ INSTANTIATE_TEST_SUITE_P(
                               "integration", "stream_and_hook_check_deliver_exactly_once"},
                     SplitCase{TestKind::integration, "a::b", "integration", "a::b"},
                     SplitCase{TestKind::unknown, "a::b - c", "unknown", "a::b - c"}));
+
+TEST_F(JunitFormatterTest, ALargeOutputIsWrittenInPiecesIntoTheSameDocument) {
+    std::string printed;
+    for (int i = 0; printed.size() < 3 * platform::kDecodingPieceBytes; ++i)
+        printed += "row " + std::to_string(i) + " ]]> <?pi\xC3\xA9\x01" +
+                   (i % 89 == 0 ? "\xFE" : "") + (i % 7 == 0 ? "\n\n" : "\n");
+    // The formatter keeps a view of a long output: it lives here until the run ends, as the
+    // tally keeps it in a run.
+    const CompletedTest big = completed_test(
+        entry_named("big"), outcome_of(TestOutcome::Kind::failed), std::nullopt, printed);
+    ASSERT_TRUE(formatter_.run_start(1, std::nullopt));
+    ASSERT_TRUE(formatter_.result(big));
+    tally_.total = 1;
+    tally_.failed = 1;
+    const std::string document = finish();
+    EXPECT_NE(document.find("<testcase classname=\"tests\" name=\"big\" time=\"0\"><failure "
+                            "type=\"assert\"/><system-out>" +
+                            xml_cdata_wrapped(printed) + "</system-out></testcase>"),
+              std::string::npos);
+    EXPECT_TRUE(document.ends_with("</testsuites>\n"));
+}
 
 }  // namespace
 }  // namespace harness

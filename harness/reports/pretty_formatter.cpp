@@ -66,7 +66,8 @@ void PrettyFormatter::write_time_suffix(const TestEntry& entry, std::chrono::nan
 Result<bool> PrettyFormatter::run_finish(const RunTally& tally) {
     if (show_output_) write_result_section(out_, "successes", tally.successes);
     if (tally.failed != 0) {
-        if (!tally.failures.empty()) write_result_section(out_, "failures", tally.failures);
+        if (!tally.failures.empty())
+            write_result_section(out_, "failures", tally.failures, tally.failure_notes);
         if (!tally.time_failures.empty()) {
             write_result_section(out_, "failures (time limit exceeded)", tally.time_failures);
         }

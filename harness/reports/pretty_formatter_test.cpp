@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "platform/utf8.hpp"
 #include "reports/report_builders_for_tests.hpp"
 #include "reports/report_driver.hpp"
 
@@ -345,6 +346,17 @@ TEST_F(PrettyRunFinishTest, InvalidUtf8InOutputBecomesReplacementCharacters) {
                             "b\n"),
               std::string::npos)
         << output_.text();
+}
+
+TEST_F(PrettyRunFinishTest, ALargeOutputIsWrittenInPiecesAsTheWholeDecodingReads) {
+    std::string printed;
+    for (int i = 0; printed.size() < 3 * platform::kDecodingPieceBytes; ++i)
+        printed += "row " + std::to_string(i) + (i % 101 == 0 ? " \xC3" : " \xC3\xA9") + "\n";
+    tally_.failed = 1;
+    tally_.failures.push_back(reported("f", printed));
+    tally_.failure_notes.push_back("note: why");
+    EXPECT_NE(finish().find("---- f stdout ----\n" + platform::lossy_utf8(printed) + "note: why\n"),
+              std::string::npos);
 }
 
 TEST(PrettyFormatterTest, FailedWithMessageNoteFollowsTheOutputDirectly) {

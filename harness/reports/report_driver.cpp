@@ -1,5 +1,6 @@
 #include "reports/report_driver.hpp"
 
+#include <string>
 #include <utility>
 
 #include "execution/failed_checks.hpp"
@@ -42,6 +43,10 @@ Status ReportDriver::timeout(const TestEntry& entry) {
 
 Status ReportDriver::test_completed(CompletedTest completed) {
     if (Status written = log_.write(run_log_line(completed)); !written) return written;
+    // Nothing shows a passing test's output unless it is asked for, and the run log never
+    // does: it is freed here, before the formatter or the tally sees the test.
+    if (completed.outcome.kind == TestOutcome::Kind::ok && !options_.show_output)
+        std::string().swap(completed.output);
     if (Status reported = formatter_.result(completed); !reported) return reported;
     tally_.record(std::move(completed));
     return {};

@@ -64,6 +64,7 @@ class RecordingFormatter final : public ReportFormatter {
         finished_with->suite_time = tally.suite_time;
         finished_with->successes = tally.successes;
         finished_with->failures = tally.failures;
+        finished_with->failure_notes = tally.failure_notes;
         finished_with->ignores = tally.ignores;
         finished_with->time_failures = tally.time_failures;
         return tally.failed == 0;
@@ -146,7 +147,7 @@ TEST_F(ReportDriverTest, EventsBecomeFormatterCallsAndTallyUpdates) {
     EXPECT_EQ(names_of(tally.time_failures), std::vector<std::string>{"slow"});
     EXPECT_EQ(tally.successes[0].output, "said ok");
     EXPECT_EQ(tally.failures[0].output, "panic\n");
-    EXPECT_EQ(tally.failures[1].output, "out\nnote: why");
+    EXPECT_EQ(tally.failures[1].output + tally.failure_notes.at(1), "out\nnote: why");
     EXPECT_EQ(tally.time_failures[0].output, "late");
     EXPECT_EQ(tally.metrics,
               (std::map<std::string, std::pair<double, double>>{{"bench", {12.5, 3.0}}}));
@@ -265,6 +266,24 @@ TEST_F(ReportDriverTest, FailedLogWriteIsReturnedBeforeTheFormatterHearsOfTheRes
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().kind(), ErrorKind::StorageFull);
     EXPECT_TRUE(formatter_.results.empty());
+}
+
+TEST_F(ReportDriverTest, PassingOutputIsDroppedUnlessShownAndFailingOutputIsKept) {
+    for (const bool show_output : {false, true}) {
+        formatter_ = RecordingFormatter{};
+        options_.show_output = show_output;
+        auto run = driver();
+        ASSERT_TRUE(run->run_started(2, std::nullopt));
+        ASSERT_TRUE(run->test_completed(completed("ok", Kind::ok, "said ok")));
+        ASSERT_TRUE(run->test_completed(completed("bad", Kind::failed, "said bad")));
+        ASSERT_TRUE(run->finish().ok());
+        const std::string shown = show_output ? "said ok" : "";
+        ASSERT_EQ(formatter_.results.size(), 2u);
+        EXPECT_EQ(formatter_.results[0].output, shown);
+        EXPECT_EQ(formatter_.results[1].output, "said bad");
+        EXPECT_EQ(formatter_.finished_with->successes.at(0).output, shown);
+        EXPECT_EQ(formatter_.finished_with->failures.at(0).output, "said bad");
+    }
 }
 
 }  // namespace

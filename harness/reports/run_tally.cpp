@@ -23,10 +23,11 @@ void RunTally::record(CompletedTest completed) {
             ++measured;
             break;
         case TestOutcome::Kind::failed:
+            failure_notes.emplace_back();
             keep(failed, failures);
             break;
         case TestOutcome::Kind::failed_with_message:
-            reported.output += "note: " + completed.outcome.message;
+            failure_notes.push_back("note: " + completed.outcome.message);
             keep(failed, failures);
             break;
         case TestOutcome::Kind::time_limit_exceeded:

@@ -30,6 +30,10 @@ struct RunTally {
     std::optional<std::chrono::nanoseconds> suite_time;
     std::vector<ReportedTest> successes;
     std::vector<ReportedTest> failures;
+    // Shown after the output of the failure at the same place: "note: {message}" for a failure
+    // with a message, else empty. Kept apart from the output so that the output is never grown
+    // (and so copied) to hold it; it may be shorter than `failures`.
+    std::vector<std::string> failure_notes;
     std::vector<ReportedTest> ignores;
     std::vector<ReportedTest> time_failures;
     // Checks that failed on threads that belong to no test: they fail the run, not a test.
@@ -39,7 +43,7 @@ struct RunTally {
     bool run_passed() const { return failed == 0 && checks_failed_outside_tests == 0; }
 
     // Counts one completed test and keeps its output in the list of its outcome; a failure
-    // with a message keeps "note: {message}" after its output.
+    // keeps its note in failure_notes.
     void record(CompletedTest completed);
 };
 

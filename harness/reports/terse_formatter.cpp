@@ -82,7 +82,8 @@ void TerseFormatter::write_progress_marker() {
 
 Result<bool> TerseFormatter::run_finish(const RunTally& tally) {
     if (show_output_) write_result_section(out_, "successes", tally.successes);
-    if (tally.failed != 0) write_result_section(out_, "failures", tally.failures);
+    if (tally.failed != 0)
+        write_result_section(out_, "failures", tally.failures, tally.failure_notes);
     write_summary(out_, tally);
     if (total_test_count_ == 1 && tally.ignores.size() == 1) {
         const TestDescriptor& ignored = tally.ignores.front().entry.desc;

@@ -40,7 +40,24 @@ XmlElementWriter::Element XmlElementWriter::element(std::string_view name, TagEn
 
 void XmlElementWriter::cdata(std::string_view bytes) {
     end_open_start_tag();
-    text_ += xml_cdata_wrapped(bytes);
+    (void)xml_cdata_wrapped_in_pieces(bytes, [this](std::string_view piece) {
+        text_ += piece;
+        flush_if_large();
+        return Status{};
+    });
+}
+
+Status XmlElementWriter::finish(std::string_view tail) {
+    text_ += tail;
+    if (written_ && output_ != nullptr) written_ = output_->write(text_);
+    text_.clear();
+    return written_;
+}
+
+void XmlElementWriter::flush_if_large() {
+    if (output_ == nullptr || text_.size() < kFlushBytes) return;
+    if (written_) written_ = output_->write(text_);
+    text_.clear();
 }
 
 void XmlElementWriter::end_open_start_tag() {

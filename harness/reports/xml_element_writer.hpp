@@ -13,9 +13,21 @@
 //
 // An element without content ends its start tag with "/>", one with content closes with
 // "</name>". A spaced element writes a space before the end of its start tag (" >", " />").
+//
+// Made with an output, it writes the text made so far to it whenever a large CDATA content
+// has grown it past kFlushBytes, so that a large captured output is never held escaped whole;
+// finish() writes the rest:
+//
+//   XmlElementWriter xml(&output);
+//   { XmlElementWriter::Element out = xml.element("system-out"); xml.cdata(large_output); }
+//   Status written = xml.finish("\n");
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "harness/result.hpp"
+#include "reports/output.hpp"
 
 namespace harness {
 
@@ -44,15 +56,27 @@ class XmlElementWriter {
     // Starts a child of the innermost open element (or the document's root). `name` must
     // outlive the element.
     Element element(std::string_view name, TagEnd end = TagEnd::tight);
+    static constexpr std::size_t kFlushBytes = 64 * 1024;
+
+    // Without an output, the whole document is kept in text().
+    explicit XmlElementWriter(Output* output = nullptr) : output_(output) {}
+
     // Captured output as the content of the innermost open element, in CDATA sections.
     void cdata(std::string_view bytes);
 
+    // The text not yet written to the output: the whole document when there is none.
     const std::string& text() const { return text_; }
+    // Writes the rest of the text and `tail` to the output; the first failed write's error.
+    Status finish(std::string_view tail);
 
   private:
     // Ends the innermost open start tag, if any, before its first content.
     void end_open_start_tag();
+    // Writes the text made so far to the output, once it is large enough to be worth a write.
+    void flush_if_large();
 
+    Output* output_;
+    Status written_;
     std::string text_;
     bool start_tag_open_ = false;
     TagEnd open_tag_end_ = TagEnd::tight;

@@ -101,33 +101,55 @@ std::string xml_attribute_value(std::string_view bytes) {
     return value;
 }
 
+// The text inside the sections of one piece: decoded, with "]]>" and "<?" split across two
+// sections. The piece ends before a byte that is neither part of those nor of a UTF-8 sequence,
+// so pieces transformed one by one give what transforming the whole line gives.
+std::string cdata_piece_text(std::string_view piece) {
+    std::string text = xml_text(piece);
+    text = replace_all(text, "]]>", "]]]]><![CDATA[>");
+    return replace_all(text, "<?", "<]]><![CDATA[?");
+}
+
 // Each line becomes a section of its own and the line feeds stand between them as "&#xA;". A
 // line between two line feeds that is empty gets no section; the first and the last always
 // get one, so output that ends with a line feed ends with "&#xA;<![CDATA[]]>". Dropping only
 // those empty sections, rather than every "<![CDATA[]]>" in the joined text, keeps a printed
 // "<![CDATA[" at the end of a line from being taken for one.
-std::string xml_cdata_wrapped(std::string_view bytes) {
-    std::string text = xml_text(bytes);
-    text = replace_all(text, "]]>", "]]]]><![CDATA[>");
-    text = replace_all(text, "<?", "<]]><![CDATA[?");
-    std::string wrapped;
-    wrapped.reserve(text.size() + 16);
-    const std::string_view all(text);
+Status xml_cdata_wrapped_in_pieces(std::string_view bytes,
+                                   const std::function<Status(std::string_view)>& take,
+                                   std::size_t piece_bytes) {
     std::size_t line_start = 0;
     for (bool first = true;; first = false) {
-        const std::size_t line_end = all.find('\n', line_start);
+        const std::size_t line_end = bytes.find('\n', line_start);
         const bool last = line_end == std::string_view::npos;
         const std::string_view line =
-            all.substr(line_start, last ? all.npos : line_end - line_start);
-        if (!first) wrapped += "&#xA;";
-        if (first || last || !line.empty()) {
-            wrapped += "<![CDATA[";
-            wrapped += line;
-            wrapped += "]]>";
+            bytes.substr(line_start, last ? bytes.npos : line_end - line_start);
+        if (!first) {
+            if (Status taken = take("&#xA;"); !taken) return taken;
         }
-        if (last) return wrapped;
+        if (first || last || !line.empty()) {
+            if (Status taken = take("<![CDATA["); !taken) return taken;
+            for (std::size_t from = 0; from < line.size();) {
+                const std::size_t end =
+                    platform::decoding_piece_end(line, from, piece_bytes, "]>?");
+                const std::string text = cdata_piece_text(line.substr(from, end - from));
+                if (Status taken = take(text); !taken) return taken;
+                from = end;
+            }
+            if (Status taken = take("]]>"); !taken) return taken;
+        }
+        if (last) return {};
         line_start = line_end + 1;
     }
+}
+
+std::string xml_cdata_wrapped(std::string_view bytes) {
+    std::string wrapped;
+    (void)xml_cdata_wrapped_in_pieces(bytes, [&wrapped](std::string_view text) {
+        wrapped += text;
+        return Status{};
+    });
+    return wrapped;
 }
 
 }  // namespace harness

@@ -5,13 +5,19 @@
 //
 //   "<testcase name=\"" + xml_attribute_value(name) + "\"" ...
 //   "<system-out>" + xml_cdata_wrapped(output) + "</system-out>"
+//   xml_cdata_wrapped_in_pieces(output, write);  // the same text, written as it is made
 //
 // Both decode the bytes as UTF-8 (each invalid sequence becomes U+FFFD) and replace every
 // character XML 1.0 forbids (control characters other than tab, line feed and carriage
 // return, U+FFFE and U+FFFF) with U+FFFD.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "harness/result.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 
@@ -24,5 +30,12 @@ std::string xml_attribute_value(std::string_view bytes);
 // becomes "&#xA;" between sections, empty sections made on the way are removed, and the
 // whole is wrapped in one more section. "a\nb" gives "<![CDATA[a]]>&#xA;<![CDATA[b]]>".
 std::string xml_cdata_wrapped(std::string_view bytes);
+
+// xml_cdata_wrapped(bytes) handed to `take` in pieces of about `piece_bytes` of input each, so
+// that neither the decoded nor the wrapped whole is ever held; the first error `take` returns
+// ends it and is returned.
+Status xml_cdata_wrapped_in_pieces(std::string_view bytes,
+                                   const std::function<Status(std::string_view)>& take,
+                                   std::size_t piece_bytes = platform::kDecodingPieceBytes);
 
 }  // namespace harness

@@ -30,6 +30,23 @@ TEST_P(CdataTest, WrapsOutputInSectionsWithoutLineFeeds) {
     EXPECT_EQ(wrapped.find('\n'), std::string::npos);
 }
 
+// Small pieces cut lines at every place a piece may end: the written pieces must join into the
+// same text, so a section opener or closer printed by a test is never split in two.
+TEST_P(CdataTest, WritingInPiecesGivesTheSameText) {
+    for (std::size_t piece_bytes : {1, 2, 3}) {
+        std::string joined;
+        const Status done = xml_cdata_wrapped_in_pieces(
+            GetParam().input,
+            [&](std::string_view text) {
+                joined += text;
+                return Status{};
+            },
+            piece_bytes);
+        EXPECT_TRUE(done.ok());
+        EXPECT_EQ(joined, GetParam().written) << "pieces of " << piece_bytes;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Outputs, CdataTest,
     testing::Values(
@@ -42,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A printed section opener at a line's end is text, not an empty section to drop.
         TextCase{"x<![CDATA[\ny", "<![CDATA[x<![CDATA[]]>&#xA;<![CDATA[y]]>"},
         TextCase{"x]]>y", "<![CDATA[x]]]]><![CDATA[>y]]>"},
+        TextCase{"]]]>]]>>", "<![CDATA[]]]]]><![CDATA[>]]]]><![CDATA[>>]]>"},
+        TextCase{"<<??", "<![CDATA[<<]]><![CDATA[??]]>"},
         TextCase{"<?xml", "<![CDATA[<]]><![CDATA[?xml]]>"},
         TextCase{"]]>\n<?", "<![CDATA[]]]]><![CDATA[>]]>&#xA;<![CDATA[<]]><![CDATA[?]]>"},
         TextCase{"a\r\nb\t<&>", "<![CDATA[a\r]]>&#xA;<![CDATA[b\t<&>]]>"},

@@ -4,6 +4,7 @@
 #include "harness/panic.hpp"
 #include "platform/clock.hpp"
 #include "selection/select.hpp"
+#include "selection/shard.hpp"
 #include "selection/shuffle.hpp"
 
 namespace harness {
@@ -32,6 +33,7 @@ void shuffle_tests(std::vector<QueuedTest>& tests, std::uint64_t seed) {
 PreparedRun prepare_run(std::vector<TestEntry> selected, std::size_t registered_count,
                         const RunOptions& options) {
     PreparedRun run;
+    if (options.shard) selected = keep_shard(std::move(selected), *options.shard);
     run.filtered_out = registered_count - std::min(registered_count, selected.size());
     // One record per selected test, made once: growing by doubling would keep up to three
     // times the records alive at the peak.

@@ -2,6 +2,7 @@
 
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 
@@ -15,9 +16,20 @@ HARNESS_VARIABLES = (
     "HARNESS_BOOTSTRAP", "HARNESS_NOCAPTURE", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED",
     "HARNESS_TEST_THREADS", "HARNESS_TEST_TIME_UNIT", "HARNESS_TEST_TIME_INTEGRATION",
     "HARNESS_TEST_TIME_DOCTEST", "HARNESS_MIN_STACK", "HARNESS_BACKTRACE", "VELK_FAULT",
+    "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "TEST_SHARD_STATUS_FILE", "XML_OUTPUT_FILE",
 )
 
 UNSTABLE = ["-Z", "unstable-options"]
+JUNIT_SCHEMA = os.path.join(SOURCE_ROOT, "tests", "data", "jenkins-xunit-junit-10.xsd")
+
+
+def validate_junit(test, path):
+    """Fails `test` unless the JUnit file at `path` validates; skips it without xmllint."""
+    if shutil.which("xmllint") is None:
+        test.skipTest("xmllint is not installed")
+    checked = subprocess.run(["xmllint", "--noout", "--schema", JUNIT_SCHEMA, path],
+                             capture_output=True, text=True)
+    test.assertEqual(checked.returncode, 0, checked.stderr)
 
 
 class Run:

@@ -7,8 +7,9 @@
 namespace {
 
 // Each call keeps a frame of its own alive, so the recursion cannot be turned into a loop. The
-// limit is never reached: the stack ends long before.
-std::size_t descend(std::size_t depth, std::size_t limit) {
+// limit is never reached: the stack ends long before. Never inlined: a Release build would
+// fold several calls into one frame larger than the guard page, and step over it.
+[[gnu::noinline]] std::size_t descend(std::size_t depth, std::size_t limit) {
     volatile char frame[1024];
     frame[0] = static_cast<char>(depth);
     if (depth == limit) return 0;

@@ -8,13 +8,12 @@ import sys
 import tempfile
 import unittest
 
-from e2e_support import E2E_PROGRAM, SOURCE_ROOT, UNSTABLE, run
+from e2e_support import E2E_PROGRAM, SOURCE_ROOT, UNSTABLE, run, validate_junit
 
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 # The stack-hungry test needs HARNESS_MIN_STACK; without it, it would overflow.
 ALL = ["--skip", "stack_hungry"]
 PASSING = ["--skip", "stack_hungry", "pass_"]
-SCHEMA = os.path.join(SOURCE_ROOT, "tests", "data", "jenkins-xunit-junit-10.xsd")
 SUMMARISER = os.path.join(SOURCE_ROOT, "tools", "json_summary.py")
 # Debian's Python, which has Debian's junitparser package.
 DEBIAN_PYTHON = "/usr/bin/python3"
@@ -58,11 +57,7 @@ class Consumers(unittest.TestCase):
         return json.loads(read.stdout)
 
     def validate(self, path):
-        if shutil.which("xmllint") is None:
-            self.skipTest("xmllint is not installed")
-        checked = subprocess.run(["xmllint", "--noout", "--schema", SCHEMA, path],
-                                 capture_output=True, text=True)
-        self.assertEqual(checked.returncode, 0, checked.stderr)
+        validate_junit(self, path)
 
     def test_passing_run_reads_back(self):
         path = self.junit(PASSING, 0)

@@ -30,6 +30,14 @@ def run_example(args, cwd=None, name="readme_example"):
     return run(PROGRAMS[name], args, GATE if "-Z" in args else {}, cwd=cwd, argv0=name)
 
 
+def compiler_neutral(text):
+    """The README shows g++'s columns, which are a call's opening parenthesis; clang's are the
+    call's first character. Under clang, the columns of source locations are left out."""
+    if os.environ.get("CXX_COMPILER_ID") != "Clang":
+        return text
+    return re.sub(r"(\.cpp:\d+):\d+:", r"\1:{column}:", text)
+
+
 class Readme(unittest.TestCase):
     def test_example_files_are_the_ones_built(self):
         for lead, name in ((r"A complete test file", "readme_example.cpp"),
@@ -47,7 +55,8 @@ class Readme(unittest.TestCase):
             args = shlex.split(match.group(2))
             with self.subTest(program=match.group(1), args=args):
                 result = run_example(args, name=match.group(1))
-                self.assertEqual(normalise(result.out), normalise(shown))
+                self.assertEqual(compiler_neutral(normalise(result.out)),
+                                 compiler_neutral(normalise(shown)))
 
     def test_commands_are_accepted(self):
         (_, commands), = blocks_after(r"<!-- accepted commands -->", readme())

@@ -14,14 +14,21 @@ SOURCE = "tests/e2e/program.cpp"
 
 
 def declarations():
-    """(line, column of the name, name) of every HARNESS_TEST and HARNESS_BENCH in the source."""
+    """(line, column of the name, name) of every HARNESS_TEST and HARNESS_BENCH in the source.
+
+    clang locates a macro by its closing parenthesis, so a declaration that spans lines is on
+    its last line there."""
     found = {}
     with open(os.path.join(SOURCE_ROOT, SOURCE), encoding="utf-8") as source:
-        for number, line in enumerate(source, start=1):
-            match = re.match(r"(\s*)(HARNESS_TEST\(|HARNESS_BENCH\()(\w+)", line)
-            if match:
-                column = len(match.group(1)) + len(match.group(2)) + 1
-                found[match.group(3)] = (number, column)
+        lines = source.read().split("\n")
+    for number, line in enumerate(lines, start=1):
+        match = re.match(r"(\s*)(HARNESS_TEST\(|HARNESS_BENCH\()(\w+)", line)
+        if match:
+            column = len(match.group(1)) + len(match.group(2)) + 1
+            if os.environ.get("CXX_COMPILER_ID") == "Clang":
+                while lines[number - 1].count(")") < lines[number - 1].count("("):
+                    number += 1
+            found[match.group(3)] = (number, column)
     return found
 
 

@@ -19,16 +19,39 @@ std::optional<std::string_view> captured_line(std::string_view raw_line) {
     return raw_line;
 }
 
+namespace {
+
+// Appends the whole lines of `lines` one by one as captured_line makes them; false at the
+// first line that is not valid UTF-8, which is not appended.
+bool append_each_line(std::string_view lines, CapturedLines& buffer) {
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n') + 1;
+        const std::optional<std::string_view> line = captured_line(lines.substr(0, end));
+        if (!line) return false;
+        buffer.append_line(*line);
+        lines.remove_prefix(end);
+    }
+    return true;
+}
+
+}  // namespace
+
 void capture_lines(platform::PipeReader pipe, CaptureBuffer& buffer) {
     LineReader reader(std::move(pipe));
     while (true) {
-        harness::Result<std::string> raw_line = reader.read_line();
+        harness::Result<std::string_view> raw_line = reader.read_line();
         if (!raw_line || raw_line->empty()) return;
         const std::optional<std::string_view> line = captured_line(*raw_line);
         if (!line) return;
+        // One lock for every line that one read brought, not one per line.
         auto guard = harness::unwrap(buffer.lock());
-        guard->append(*line);
-        guard->push_back('\n');
+        guard->append_line(*line);
+        const std::string_view rest = reader.take_buffered_lines();
+        // Lines without a carriage return, all valid, are kept as they came, all at once.
+        if (rest.find('\r') == std::string_view::npos && platform::is_valid_utf8(rest))
+            guard->append_lines(rest);
+        else if (!append_each_line(rest, *guard))
+            return;
     }
 }
 
@@ -42,8 +65,15 @@ harness::Thread start_reader(platform::PipeReader pipe, SharedCapture buffer) {
 }
 
 std::string copy_listener_output(CaptureBuffer& buffer) {
-    auto guard = harness::unwrap(buffer.lock());
-    return *guard;
+    return harness::unwrap(buffer.lock())->joined();
+}
+
+bool token_seen(CaptureBuffer& buffer, TokenScan& scan) {
+    return scan.seen_in(*harness::unwrap(buffer.lock()));
+}
+
+std::size_t count_token(CaptureBuffer& buffer, std::string_view token) {
+    return count_in(*harness::unwrap(buffer.lock()), token);
 }
 
 }  // namespace race_check

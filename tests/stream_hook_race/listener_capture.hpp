@@ -1,28 +1,33 @@
 #pragma once
 // The listener's output, collected line by line on a reader thread of its own into a buffer
-// that the scenario copies while the race goes on.
+// that the scenario looks into while the race goes on.
 //
 //   race_check::SharedCapture buffer = race_check::create_capture_buffer();
 //   harness::Thread reader = race_check::start_reader(std::move(pipe), buffer);
-//   std::string so_far = race_check::copy_listener_output(*buffer);
+//   race_check::TokenScan scan(token);
+//   bool seen = race_check::token_seen(*buffer, scan);  // scans only what came since
 //   (void)reader.join();
+//   std::size_t count = race_check::count_token(*buffer, token);
 //
-// The buffer only grows, by whole lines each followed by one "\n", so every copy ends at a line
-// boundary. Each side holds its lock only for one append or one copy. A poisoned lock (a holder
-// panicked) fails either side with the generic error text and "PoisonError { .. }".
+// The buffer only grows, by whole lines each followed by one "\n", so every look ends at a line
+// boundary. Each side holds its lock only for the lines of one read or for one look. A poisoned
+// lock (a holder panicked) fails either side with the generic error text and
+// "PoisonError { .. }".
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "captured_lines.hpp"
 #include "harness/thread.hpp"
 #include "platform/poison_lock.hpp"
 #include "platform/process.hpp"
 
 namespace race_check {
 
-using CaptureBuffer = harness::platform::PoisonLock<std::string>;
+using CaptureBuffer = harness::platform::PoisonLock<CapturedLines>;
 // Shared by the scenario and the reader thread; it lives until both have let go.
 using SharedCapture = std::shared_ptr<CaptureBuffer>;
 
@@ -41,7 +46,16 @@ void capture_lines(harness::platform::PipeReader pipe, CaptureBuffer& buffer);
 // early) leaves nothing dangling.
 harness::Thread start_reader(harness::platform::PipeReader pipe, SharedCapture buffer);
 
-// The whole text, copied under the lock. Panics when the lock is poisoned.
+// The whole text, copied under the lock, for a message that quotes it. Panics when the lock
+// is poisoned.
 std::string copy_listener_output(CaptureBuffer& buffer);
+
+// Whether the text holds the scan's needle, looking under the lock only at what came since the
+// scan's previous look. Panics when the lock is poisoned.
+bool token_seen(CaptureBuffer& buffer, TokenScan& scan);
+
+// Occurrences of `token` in the whole text, counted under the lock as count_occurrences counts
+// them. Panics when the lock is poisoned.
+std::size_t count_token(CaptureBuffer& buffer, std::string_view token);
 
 }  // namespace race_check

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/capture.hpp"
 #include "harness/panic.hpp"
 #include "line_reader.hpp"
@@ -30,9 +33,11 @@ struct PrintingChild {
     platform::PipeReader output;
 };
 
-PrintingChild print(std::string_view bytes) {
+// A child that prints what each argument of its "print-hex" mode gives ("78*3" is "xxx").
+PrintingChild print_pieces(std::vector<std::string> pieces) {
+    pieces.insert(pieces.begin(), "print-hex");
     auto child = platform::spawn(platform::Command{.program = kChild,
-                                                   .args = {"print-hex", hex_of(bytes)},
+                                                   .args = std::move(pieces),
                                                    .env = {},
                                                    .stdin_mode = platform::Stdio::null,
                                                    .stdout_mode = platform::Stdio::piped,
@@ -42,15 +47,23 @@ PrintingChild print(std::string_view bytes) {
     return PrintingChild{std::move(*child), std::move(output)};
 }
 
-// The text the reader thread collects from a child printing `bytes`.
-std::string captured_from(std::string_view bytes) {
-    PrintingChild printing = print(bytes);
+PrintingChild print(std::string_view bytes) {
+    return print_pieces({hex_of(bytes)});
+}
+
+// The text the reader thread collects from a child.
+std::string captured_from(PrintingChild printing) {
     SharedCapture buffer = create_capture_buffer();
     harness::Thread reader = start_reader(std::move(printing.output), buffer);
     EXPECT_FALSE(reader.join());
     EXPECT_EQ(*printing.child.wait(), 0);
     EXPECT_EQ(buffer.use_count(), 1) << "the reader thread let go of the buffer";
     return copy_listener_output(*buffer);
+}
+
+// The text the reader thread collects from a child printing `bytes`.
+std::string captured_from(std::string_view bytes) {
+    return captured_from(print(bytes));
 }
 
 struct CaptureCase {
@@ -74,8 +87,11 @@ TEST(ListenerCaptureTest, ReaderNormalisesLineEndsAndStopsAtTheFirstInvalidLine)
 }
 
 TEST(ListenerCaptureTest, LinesLongerThanTheReadBufferStayWhole) {
-    const std::string long_line(3 * LineReader::kBufferBytes + 17, 'x');
-    EXPECT_EQ(captured_from(long_line + "\n" + long_line), long_line + "\n" + long_line + "\n");
+    const std::size_t length = 3 * LineReader::kBufferBytes + 17;
+    const std::string long_line(length, 'x');
+    const std::string repeated = "78*" + std::to_string(length);
+    EXPECT_EQ(captured_from(print_pieces({repeated, "0a", repeated})),
+              long_line + "\n" + long_line + "\n");
 }
 
 TEST(ListenerCaptureTest, CapturedLineStripsOneNewlineThenOneCarriageReturn) {
@@ -117,7 +133,7 @@ TEST(ListenerCaptureTest, ReaderPanicsOnAPoisonedBufferAndLeavesItUnchanged) {
     (void)printing.child.wait();
     auto guard = buffer->lock();
     ASSERT_FALSE(guard.ok());
-    EXPECT_EQ(*guard.error().guard, "");
+    EXPECT_EQ(guard.error().guard->joined(), "");
 }
 
 TEST(ListenerCaptureTest, ReaderPanicReportLandsInTheStartingThreadsCapture) {

@@ -30,16 +30,14 @@ constexpr std::uint64_t kPollNapMs = 100;
 constexpr auto kStopWindow = 12s;
 constexpr std::uint64_t kStopNapMs = 200;
 
-bool contains(std::string_view text, std::string_view token) {
-    return text.find(token) != std::string_view::npos;
-}
-
-// Until a copy of the stream or the hook output shows the token, or the window has passed.
+// Until the stream or the hook output shows the token, or the window has passed. Each look at
+// the stream scans only what arrived since the previous one.
 void poll_for_token(CaptureBuffer& buffer, std::string_view hook_output, std::string_view token) {
+    if (hook_output.find(token) != std::string_view::npos) return;
+    TokenScan scan{std::string(token)};
     const platform::Instant deadline = platform::monotonic_now() + kPollWindow;
     while (platform::monotonic_now() < deadline) {
-        const std::string stream_so_far = copy_listener_output(buffer);
-        if (contains(stream_so_far, token) || contains(hook_output, token)) return;
+        if (token_seen(buffer, scan)) return;
         platform::sleep_ms(kPollNapMs);
     }
 }
@@ -85,14 +83,14 @@ void run_race_scenario(std::string_view tool) {
     (void)listener.wait();
     (void)reader.join();
 
-    const std::string stream_text = copy_listener_output(*buffer);
-    const std::size_t stream_count = count_occurrences(stream_text, token);
+    const std::size_t stream_count = count_token(*buffer, token);
     const std::size_t hook_count = count_occurrences(hook.output, token);
     const std::size_t total = stream_count + hook_count;
     // The message quotes both outputs, which may be large: it is built only for a failure.
     if (total != 1)
-        harness::assert_eq(total, std::size_t{1},
-                           verdict_message(stream_count, hook_count, stream_text, hook.output));
+        harness::assert_eq(
+            total, std::size_t{1},
+            verdict_message(stream_count, hook_count, copy_listener_output(*buffer), hook.output));
 }
 
 }  // namespace race_check

@@ -10,9 +10,9 @@
 // parentheses of its own: HARNESS_ASSERT((std::is_same_v<A, B>)).
 
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
+#include "harness/source_location.hpp"
 
 namespace harness::detail {
 
@@ -22,15 +22,15 @@ std::string boolean_assertion_text(std::string_view expression,
 
 [[noreturn]] void boolean_assertion_failed(std::string_view expression,
                                            std::optional<std::string_view> message,
-                                           std::source_location location);
+                                           SourceLocation location);
 
 inline void assert_true(bool condition, std::string_view expression,
-                        std::source_location location = std::source_location::current()) {
+                        SourceLocation location = SourceLocation::current()) {
     if (!condition) boolean_assertion_failed(expression, std::nullopt, location);
 }
 
 inline void assert_true(bool condition, std::string_view expression, std::string_view message,
-                        std::source_location location = std::source_location::current()) {
+                        SourceLocation location = SourceLocation::current()) {
     if (!condition) boolean_assertion_failed(expression, message, location);
 }
 

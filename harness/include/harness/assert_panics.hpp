@@ -13,19 +13,19 @@
 
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
+#include "harness/source_location.hpp"
 
 namespace harness {
 namespace detail {
 
 std::string checked_panic(void (*call)(void* body), void* body,
-                          std::optional<std::string_view> expected, std::source_location location);
+                          std::optional<std::string_view> expected, SourceLocation location);
 
 template <class F>
 std::string checked_panic_of(F& body, std::optional<std::string_view> expected,
-                             std::source_location location) {
+                             SourceLocation location) {
     auto call = [](void* erased) { (*static_cast<F*>(erased))(); };
     return checked_panic(call, const_cast<void*>(static_cast<const void*>(std::addressof(body))),
                          expected, location);
@@ -34,14 +34,13 @@ std::string checked_panic_of(F& body, std::optional<std::string_view> expected,
 }  // namespace detail
 
 template <class F>
-std::string assert_panics(F&& body,
-                          std::source_location location = std::source_location::current()) {
+std::string assert_panics(F&& body, SourceLocation location = SourceLocation::current()) {
     return detail::checked_panic_of(body, std::nullopt, location);
 }
 
 template <class F>
 std::string assert_panics(F&& body, std::string_view expected,
-                          std::source_location location = std::source_location::current()) {
+                          SourceLocation location = SourceLocation::current()) {
     return detail::checked_panic_of(body, expected, location);
 }
 

@@ -16,11 +16,11 @@
 
 #include <cmath>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include "harness/source_location.hpp"
 
 #include "harness/assert.hpp"
 #include "harness/panic.hpp"
@@ -81,11 +81,11 @@ constexpr std::string_view operator_text(Relation relation) {
 }
 
 // Panics with `text`, or records it as a failed check of the calling thread's test.
-void fail(OnFailure on_failure, std::string text, std::source_location location);
+void fail(OnFailure on_failure, std::string text, SourceLocation location);
 
 template <Relation relation, class L, class R>
 void compare(OnFailure on_failure, const L& left, const R& right,
-             std::optional<std::string_view> message, std::source_location location) {
+             std::optional<std::string_view> message, SourceLocation location) {
     if (holds<relation>(left, right)) return;
     fail(on_failure,
          assertion_text(operator_text(relation), value_text(left), value_text(right), message),
@@ -98,7 +98,7 @@ std::string near_text(const std::string& left, const std::string& right,
 
 template <class L, class R, class T>
 void compare_near(OnFailure on_failure, const L& left, const R& right, const T& tolerance,
-                  std::optional<std::string_view> message, std::source_location location) {
+                  std::optional<std::string_view> message, SourceLocation location) {
     // Written so that a NaN anywhere fails.
     if (std::fabs(static_cast<double>(left) - static_cast<double>(right)) <=
         static_cast<double>(tolerance))
@@ -113,7 +113,7 @@ void compare_near(OnFailure on_failure, const L& left, const R& right, const T& 
     template <class L, class R>                                                                 \
     void function(const L& left, const R& right,                                                \
                   std::optional<std::string_view> message = std::nullopt,                       \
-                  std::source_location location = std::source_location::current()) {            \
+                  SourceLocation location = SourceLocation::current()) {                        \
         detail::compare<detail::Relation::relation>(detail::OnFailure::on_failure, left, right, \
                                                     message, location);                         \
     }
@@ -134,25 +134,24 @@ HARNESS_DETAIL_RELATION(check_ge, ge, record)
 template <class L, class R, class T>
 void assert_near(const L& left, const R& right, const T& tolerance,
                  std::optional<std::string_view> message = std::nullopt,
-                 std::source_location location = std::source_location::current()) {
+                 SourceLocation location = SourceLocation::current()) {
     detail::compare_near(detail::OnFailure::panic, left, right, tolerance, message, location);
 }
 
 template <class L, class R, class T>
 void check_near(const L& left, const R& right, const T& tolerance,
                 std::optional<std::string_view> message = std::nullopt,
-                std::source_location location = std::source_location::current()) {
+                SourceLocation location = SourceLocation::current()) {
     detail::compare_near(detail::OnFailure::record, left, right, tolerance, message, location);
 }
 
 // Records a failure with `message` and goes on: the non-fatal form of harness::panic.
-void check_failed(std::string_view message,
-                  std::source_location location = std::source_location::current());
+void check_failed(std::string_view message, SourceLocation location = SourceLocation::current());
 
 namespace detail {
 
 void check_true(bool condition, std::string_view expression,
-                std::optional<std::string_view> message, std::source_location location);
+                std::optional<std::string_view> message, SourceLocation location);
 
 }  // namespace detail
 }  // namespace harness
@@ -165,4 +164,4 @@ void check_true(bool condition, std::string_view expression,
 #define HARNESS_CHECK(condition, ...)                                               \
     ::harness::detail::check_true(static_cast<bool>(condition), #condition,         \
                                   ::std::optional<::std::string_view>{__VA_ARGS__}, \
-                                  ::std::source_location::current())
+                                  ::harness::SourceLocation::current())

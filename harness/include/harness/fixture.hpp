@@ -20,24 +20,26 @@
 // descriptor's column assumes "HARNESS_TEST_F(Fixture, name": one space after the comma.
 
 #include <optional>
-#include <source_location>
+#include "harness/source_location.hpp"
 
 #include "harness/registration.hpp"
 
-#define HARNESS_TEST_F(fixture, test, ...)                                               \
-    namespace {                                                                          \
-    struct harness_fixture_##fixture##_##test final : fixture {                          \
-        void harness_test_body();                                                        \
-    };                                                                                   \
-    ::harness::TestResult harness_test_fn_##fixture##_##test() {                         \
-        harness_fixture_##fixture##_##test test_fixture;                                 \
-        test_fixture.harness_test_body();                                                \
-        return std::nullopt;                                                             \
-    }                                                                                    \
-    const ::harness::detail::TestRegistrar harness_registrar_##fixture##_##test{         \
-        ::harness::detail::DeclaredName{.name = #test, .scope = #fixture},               \
-        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                 \
-        ::harness::TestFn::plain(&harness_test_fn_##fixture##_##test),                   \
-        sizeof("HARNESS_TEST_F(" #fixture ", ") - 1, ::std::source_location::current()}; \
-    }                                                                                    \
+#define HARNESS_TEST_F(fixture, test, ...)                                              \
+    namespace {                                                                         \
+    struct harness_fixture_##fixture##_##test final : fixture {                         \
+        void harness_test_body();                                                       \
+    };                                                                                  \
+    ::harness::TestResult harness_test_fn_##fixture##_##test() {                        \
+        harness_fixture_##fixture##_##test test_fixture;                                \
+        test_fixture.harness_test_body();                                               \
+        return std::nullopt;                                                            \
+    }                                                                                   \
+    const ::harness::detail::TestRegistrar harness_registrar_##fixture##_##test{        \
+        ::harness::detail::DeclaredName{.name = #test, .scope = #fixture},              \
+        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                \
+        ::harness::TestFn::plain(&harness_test_fn_##fixture##_##test),                  \
+        ::harness::detail::MacroSpelling{sizeof("HARNESS_TEST_F(" #fixture ", ") - 1,   \
+                                         sizeof("" __VA_OPT__(", " #__VA_ARGS__)) - 1}, \
+        ::harness::SourceLocation::current()};                                          \
+    }                                                                                   \
     void harness_fixture_##fixture##_##test::harness_test_body()

@@ -19,6 +19,9 @@
 //   harness::skip("no zstd here"); harness::test_temp_dir(); harness::run_seed();
 //   HARNESS_MAIN()
 
+#if __cplusplus < 202002L
+#error "the harness needs C++20 or later: compile with -std=c++20 (CMake: cxx_std_20)"
+#else
 #include "harness/assert.hpp"
 #include "harness/assert_panics.hpp"
 #include "harness/bencher.hpp"
@@ -33,3 +36,4 @@
 #include "harness/table.hpp"
 #include "harness/thread.hpp"
 #include "harness/value_text.hpp"
+#endif

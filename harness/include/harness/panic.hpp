@@ -12,10 +12,10 @@
 // in a test never swallows a panic. The runner catches it on the test's thread.
 
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include "harness/source_location.hpp"
 
 #include "harness/exceptions_required.hpp"
 #include "harness/result.hpp"
@@ -35,8 +35,7 @@ class PanicUnwind {
 };
 
 // Writes the panic report for `message` at `location`, then throws PanicUnwind.
-[[noreturn]] void panic(std::string message,
-                        std::source_location location = std::source_location::current());
+[[noreturn]] void panic(std::string message, SourceLocation location = SourceLocation::current());
 
 // The sentences of a failed step that has no text of its own.
 extern const std::string_view kGenericErrorText;
@@ -51,11 +50,11 @@ std::string assertion_text(std::string_view op, const std::string& left, const s
 [[noreturn]] void assertion_failed(std::string_view op, const std::string& left,
                                    const std::string& right,
                                    std::optional<std::string_view> message,
-                                   std::source_location location);
+                                   SourceLocation location);
 
 template <class L, class R>
 void compare_or_fail(bool want_equal, const L& left, const R& right,
-                     std::optional<std::string_view> message, std::source_location location) {
+                     std::optional<std::string_view> message, SourceLocation location) {
     if (values_equal(left, right) != want_equal)
         assertion_failed(want_equal ? "==" : "!=", value_text(left), value_text(right), message,
                          location);
@@ -65,25 +64,23 @@ void compare_or_fail(bool want_equal, const L& left, const R& right,
 
 template <class L, class R>
 void assert_eq(const L& left, const R& right, std::string_view message,
-               std::source_location location = std::source_location::current()) {
+               SourceLocation location = SourceLocation::current()) {
     detail::compare_or_fail(true, left, right, message, location);
 }
 
 template <class L, class R>
-void assert_eq(const L& left, const R& right,
-               std::source_location location = std::source_location::current()) {
+void assert_eq(const L& left, const R& right, SourceLocation location = SourceLocation::current()) {
     detail::compare_or_fail(true, left, right, std::nullopt, location);
 }
 
 template <class L, class R>
 void assert_ne(const L& left, const R& right, std::string_view message,
-               std::source_location location = std::source_location::current()) {
+               SourceLocation location = SourceLocation::current()) {
     detail::compare_or_fail(false, left, right, message, location);
 }
 
 template <class L, class R>
-void assert_ne(const L& left, const R& right,
-               std::source_location location = std::source_location::current()) {
+void assert_ne(const L& left, const R& right, SourceLocation location = SourceLocation::current()) {
     detail::compare_or_fail(false, left, right, std::nullopt, location);
 }
 
@@ -91,28 +88,28 @@ void assert_ne(const L& left, const R& right,
 // value.
 template <class T, class E>
 T expect(Result<T, E> result, std::string_view text,
-         std::source_location location = std::source_location::current()) {
+         SourceLocation location = SourceLocation::current()) {
     if (!result.ok()) panic(std::string(text) + ": " + debug_form(result.error()), location);
     if constexpr (!std::is_void_v<T>) return std::move(result).value();
 }
 
 template <class T>
 T expect(std::optional<T> value, std::string_view text,
-         std::source_location location = std::source_location::current()) {
+         SourceLocation location = SourceLocation::current()) {
     if (!value) panic(std::string(text), location);
     return std::move(*value);
 }
 
 // A step without a text of its own: the generic error text or the generic absence text.
 template <class T, class E>
-T unwrap(Result<T, E> result, std::source_location location = std::source_location::current()) {
+T unwrap(Result<T, E> result, SourceLocation location = SourceLocation::current()) {
     if (!result.ok())
         panic(std::string(kGenericErrorText) + ": " + debug_form(result.error()), location);
     if constexpr (!std::is_void_v<T>) return std::move(result).value();
 }
 
 template <class T>
-T unwrap(std::optional<T> value, std::source_location location = std::source_location::current()) {
+T unwrap(std::optional<T> value, SourceLocation location = SourceLocation::current()) {
     if (!value) panic(std::string(kGenericAbsenceText), location);
     return std::move(*value);
 }

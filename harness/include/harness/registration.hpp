@@ -18,8 +18,8 @@
 
 #include <cstddef>
 #include <optional>
-#include <source_location>
 #include <string_view>
+#include "harness/source_location.hpp"
 
 #include "harness/bencher.hpp"
 #include "harness/descriptor.hpp"
@@ -54,21 +54,32 @@ struct DeclaredName {
     std::optional<std::string_view> case_name{};
 };
 
-// Registers one test; `macro_prefix_length` is the length of what precedes the name in the
-// macro ("HARNESS_TEST(" or "HARNESS_BENCH("), which puts the name's column just past it.
+// How a declaring macro is spelled around the name, so that the name's column can be found
+// from the location the compiler gives: g++ places a location taken inside a macro at the
+// invocation's first token, clang at its closing parenthesis.
+struct MacroSpelling {
+    std::size_t prefix_length;  // of what precedes the name ("HARNESS_TEST(", ...)
+    std::size_t tail_length;    // of ", {the other arguments}" as the preprocessor spells them
+#if defined(__clang__)
+    bool located_at_end = true;
+#else
+    bool located_at_end = false;
+#endif
+};
+
+// Registers one test declared by a macro spelled as `spelling` says.
 void register_test(const DeclaredName& declared, const TestOptions& options, TestFn test_fn,
-                   std::size_t macro_prefix_length, std::source_location location);
+                   MacroSpelling spelling, SourceLocation location);
 
 // Registers one declaration.
 struct TestRegistrar {
     TestRegistrar(std::string_view name, const TestOptions& options, TestFn test_fn,
-                  std::size_t macro_prefix_length,
-                  std::source_location location = std::source_location::current()) {
-        register_test({.name = name}, options, test_fn, macro_prefix_length, location);
+                  MacroSpelling spelling, SourceLocation location = SourceLocation::current()) {
+        register_test({.name = name}, options, test_fn, spelling, location);
     }
     TestRegistrar(const DeclaredName& declared, const TestOptions& options, TestFn test_fn,
-                  std::size_t macro_prefix_length, std::source_location location) {
-        register_test(declared, options, test_fn, macro_prefix_length, location);
+                  MacroSpelling spelling, SourceLocation location) {
+        register_test(declared, options, test_fn, spelling, location);
     }
 };
 
@@ -78,20 +89,21 @@ struct TestRegistrar {
 // The name's stringizing `#name` opens a line of its own, which the formatter would take for a
 // directive; the definition is laid out by hand.
 // clang-format off
-#define HARNESS_DETAIL_REGISTER(name, fn, prefix, ...)                                  \
-    static const ::harness::detail::TestRegistrar harness_registrar_##name{             \
-        #name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)}, fn, sizeof(prefix) - 1, \
-        ::std::source_location::current()}
+#define HARNESS_DETAIL_REGISTER(name, fn, prefix, tail, ...)                         \
+    static const ::harness::detail::TestRegistrar harness_registrar_##name{          \
+        #name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)}, fn,                  \
+        ::harness::detail::MacroSpelling{sizeof(prefix) - 1, sizeof("" tail) - 1},  \
+        ::harness::SourceLocation::current()}
 // clang-format on
 
-#define HARNESS_TEST(name, ...)                                                      \
-    static void harness_test_body_##name();                                          \
-    static ::harness::TestResult harness_test_fn_##name() {                          \
-        harness_test_body_##name();                                                  \
-        return std::nullopt;                                                         \
-    }                                                                                \
-    HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::plain(&harness_test_fn_##name), \
-                            "HARNESS_TEST(" __VA_OPT__(, ) __VA_ARGS__);             \
+#define HARNESS_TEST(name, ...)                                                           \
+    static void harness_test_body_##name();                                               \
+    static ::harness::TestResult harness_test_fn_##name() {                               \
+        harness_test_body_##name();                                                       \
+        return std::nullopt;                                                              \
+    }                                                                                     \
+    HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::plain(&harness_test_fn_##name),      \
+                            "HARNESS_TEST(", __VA_OPT__(", " #__VA_ARGS__), __VA_ARGS__); \
     static void harness_test_body_##name()
 
 #define HARNESS_BENCH(name, bencher)                                                    \
@@ -101,7 +113,7 @@ struct TestRegistrar {
         return std::nullopt;                                                            \
     }                                                                                   \
     HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::bench(&harness_bench_fn_##name),   \
-                            "HARNESS_BENCH(");                                          \
+                            "HARNESS_BENCH(", ", " #bencher);                           \
     static void harness_bench_body_##name(::harness::Bencher& bencher)
 
 #define HARNESS_MAIN()                           \

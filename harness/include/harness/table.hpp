@@ -21,11 +21,11 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include "harness/source_location.hpp"
 
 #include "harness/registration.hpp"
 
@@ -51,13 +51,12 @@ std::string case_name_of(const Row& row, std::size_t index) {
 struct TableRegistrar {
     template <class Table>
     TableRegistrar(std::string_view name, const TestOptions& options, const Table& table,
-                   CaseTestFn case_fn, std::size_t macro_prefix_length,
-                   std::source_location location) {
+                   CaseTestFn case_fn, MacroSpelling spelling, SourceLocation location) {
         std::size_t index = 0;
         for (const auto& row : table) {
             const std::string case_name = case_name_of(row, index);
             register_test({.name = name, .case_name = case_name}, options,
-                          TestFn::table_case(case_fn, index), macro_prefix_length, location);
+                          TestFn::table_case(case_fn, index), spelling, location);
             ++index;
         }
     }
@@ -76,6 +75,8 @@ struct TableRegistrar {
         ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                       \
         table,                                                                                 \
         &harness_test_case_##name,                                                             \
-        sizeof("HARNESS_TEST_P(") - 1,                                                         \
-        ::std::source_location::current()};                                                    \
+        ::harness::detail::MacroSpelling{                                                      \
+            sizeof("HARNESS_TEST_P(") - 1,                                                     \
+            sizeof(", " #table ", " #row __VA_OPT__(", " #__VA_ARGS__)) - 1},                  \
+        ::harness::SourceLocation::current()};                                                 \
     static void harness_test_body_##name(const ::harness::detail::TableRow<decltype(table)>& row)

@@ -1,6 +1,7 @@
 // A child for the race check's unit tests, built beside them.
 //
-//   race_check_test_child print-hex 610d0a62   writes the bytes "a\r\nb" to standard output
+//   race_check_test_child print-hex 610d0a62   writes the bytes "a\r\nb" to standard output;
+//                                              "78*3" writes "xxx": each argument may repeat
 //   race_check_test_child <anything else>      plays the tool: writes a record of its arguments,
 //                                              the tool's variables and its standard input
 //                                              (not read for "poll") to both outputs, and exits
@@ -16,11 +17,21 @@
 
 namespace {
 
-int print_hex(std::string_view hex) {
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+// Each argument is hex digits, optionally followed by "*" and how many times to write them.
+int print_hex(int count, char** arguments) {
+    for (int a = 0; a < count; ++a) {
+        const std::string_view argument = arguments[a];
+        const std::size_t star = argument.find('*');
+        const std::string_view hex = argument.substr(0, star);
+        const unsigned long repeats =
+            star == std::string_view::npos ? 1 : std::stoul(std::string(argument.substr(star + 1)));
+        std::string bytes;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back(
+                static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+        for (unsigned long r = 0; r < repeats; ++r)
+            std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    }
     return 0;
 }
 
@@ -55,6 +66,6 @@ int record(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string_view(argv[1]) == "print-hex") return print_hex(argv[2]);
+    if (argc >= 3 && std::string_view(argv[1]) == "print-hex") return print_hex(argc - 2, argv + 2);
     return record(argc, argv);
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The check of a test list before anything is listed or run: every name must be unique, and
+// every name and ignore message valid UTF-8, so that no run is ambiguous and no report is a
+// broken document.
+
+#include <optional>
+
+#include "harness/descriptor.hpp"
+
+namespace harness {
+
+struct NameProblem {
+    enum class Kind { duplicate_name, name_not_utf8, ignore_message_not_utf8 };
+    Kind kind;
+    const TestDescriptor* test;  // the first test, in list order, that has it
+};
+
+std::optional<NameProblem> find_name_problem(TestList tests);
+
+}  // namespace harness
