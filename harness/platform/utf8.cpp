@@ -101,27 +101,26 @@ std::size_t unfinished_utf8_tail(std::string_view bytes) {
                                                                                             : 0;
     }
     return 0;
+}
 
-    std::size_t decoding_piece_end(std::string_view bytes, std::size_t from,
-                                   std::size_t piece_bytes, std::string_view keep_with_previous) {
-        for (std::size_t at = from + piece_bytes; at < bytes.size(); ++at) {
-            const auto byte = static_cast<unsigned char>(bytes[at]);
-            if (byte < 0x80 && keep_with_previous.find(bytes[at]) == std::string_view::npos)
-                return at;
-        }
-        return bytes.size();
+std::size_t decoding_piece_end(std::string_view bytes, std::size_t from, std::size_t piece_bytes,
+                               std::string_view keep_with_previous) {
+    for (std::size_t at = from + piece_bytes; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80 && keep_with_previous.find(bytes[at]) == std::string_view::npos) return at;
     }
+    return bytes.size();
+}
 
-    Status lossy_utf8_in_pieces(std::string_view bytes,
-                                const std::function<Status(std::string_view)>& take,
-                                std::size_t piece_bytes) {
-        for (std::size_t from = 0; from < bytes.size();) {
-            const std::size_t end = decoding_piece_end(bytes, from, piece_bytes);
-            if (Status taken = take(lossy_utf8(bytes.substr(from, end - from))); !taken)
-                return taken;
-            from = end;
-        }
-        return {};
+Status lossy_utf8_in_pieces(std::string_view bytes,
+                            const std::function<Status(std::string_view)>& take,
+                            std::size_t piece_bytes) {
+    for (std::size_t from = 0; from < bytes.size();) {
+        const std::size_t end = decoding_piece_end(bytes, from, piece_bytes);
+        if (Status taken = take(lossy_utf8(bytes.substr(from, end - from))); !taken) return taken;
+        from = end;
     }
+    return {};
+}
 
 }  // namespace harness::platform

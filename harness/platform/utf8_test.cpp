@@ -101,28 +101,29 @@ TEST(UnfinishedUtf8Tail, HoldsBackOnlyASequenceThatCanStillBeFinished) {
         EXPECT_EQ(unfinished_utf8_tail(test.bytes), test.held)
             << testing::PrintToString(test.bytes);
     }
+}
 
-    TEST(LossyUtf8Pieces, PiecesEndOnlyBeforeAsciiBytesOutsideTheKeptOnes) {
-        const std::string bytes = "ab\xC3\xA9]]>?cd";
-        EXPECT_EQ(decoding_piece_end(bytes, 0, 1), 1u);
-        EXPECT_EQ(decoding_piece_end(bytes, 2, 1), 4u);  // not inside the two-byte sequence
-        EXPECT_EQ(decoding_piece_end(bytes, 2, 1, "]>?"), 8u);
-        EXPECT_EQ(decoding_piece_end(bytes, 8, 5), bytes.size());
-    }
+TEST(LossyUtf8Pieces, PiecesEndOnlyBeforeAsciiBytesOutsideTheKeptOnes) {
+    const std::string bytes = "ab\xC3\xA9]]>?cd";
+    EXPECT_EQ(decoding_piece_end(bytes, 0, 1), 1u);
+    EXPECT_EQ(decoding_piece_end(bytes, 2, 1), 4u);  // not inside the two-byte sequence
+    EXPECT_EQ(decoding_piece_end(bytes, 2, 1, "]>?"), 8u);
+    EXPECT_EQ(decoding_piece_end(bytes, 8, 5), bytes.size());
+}
 
-    TEST(LossyUtf8Pieces, TheFirstRefusedPieceEndsTheDecodingWithItsError) {
-        int calls = 0;
-        const Status done = lossy_utf8_in_pieces(
-            "abcdef",
-            [&](std::string_view) {
-                ++calls;
-                return Status(Error::simple(ErrorKind::BrokenPipe));
-            },
-            2);
-        ASSERT_FALSE(done.ok());
-        EXPECT_EQ(done.error().kind(), ErrorKind::BrokenPipe);
-        EXPECT_EQ(calls, 1);
-    }
+TEST(LossyUtf8Pieces, TheFirstRefusedPieceEndsTheDecodingWithItsError) {
+    int calls = 0;
+    const Status done = lossy_utf8_in_pieces(
+        "abcdef",
+        [&](std::string_view) {
+            ++calls;
+            return Status(Error::simple(ErrorKind::BrokenPipe));
+        },
+        2);
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error().kind(), ErrorKind::BrokenPipe);
+    EXPECT_EQ(calls, 1);
+}
 
 }  // namespace
 }  // namespace harness::platform
