@@ -150,6 +150,7 @@ int read_options_and_go(TestList tests, const Result<std::vector<std::string>>& 
 int entry_status(TestList tests, const Result<std::vector<std::string>>& args) {
     platform::install_stack_overflow_handler();
     install_fatal_report();
+    platform::write_standard_streams_as_bytes();
     int status = kFailureStatus;
     try {
         status = read_options_and_go(tests, args);

@@ -11,6 +11,7 @@
 #include "listener_presence.hpp"
 #include "mailbox.hpp"
 #include "output_probe.hpp"
+#include "path_text.hpp"
 #include "session_info.hpp"
 #include "state_dir.hpp"
 
@@ -24,7 +25,7 @@ bool set_up(const AgentDir& dir, Fault fault, std::ostream& err) {
     std::error_code error;
     fs::create_directories(dir.root, error);
     if (!ensure_mailbox(dir)) {
-        err << "velk: cannot create the agent directory " << dir.root.string() << "\n";
+        err << "velk: cannot create the agent directory " << utf8_text(dir.root) << "\n";
         return false;
     }
     // A marker left by an earlier stop must not end this listener.
@@ -32,7 +33,7 @@ bool set_up(const AgentDir& dir, Fault fault, std::ostream& err) {
     record_listener_process(dir);
     if (fault == Fault::no_info) return true;
     if (!write_session_info(dir, new_session_id(), fault == Fault::session_number)) {
-        err << "velk: cannot write " << dir.info_file().string() << "\n";
+        err << "velk: cannot write " << utf8_text(dir.info_file()) << "\n";
         return false;
     }
     return true;
@@ -75,7 +76,7 @@ int run_listener(const ListenCommand& command, Fault fault, const fs::path& home
     auto next_pulse = Clock::now();
     while (true) {
         if (!directory_exists(dir.root)) {
-            err << "velk: " << dir.root.string() << " is gone; the listener ends\n";
+            err << "velk: " << utf8_text(dir.root) << " is gone; the listener ends\n";
             return 1;
         }
         if (home_dir && !directory_exists(*home_dir)) {

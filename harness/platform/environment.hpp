@@ -26,8 +26,14 @@ std::uint32_t process_id();
 std::size_t logical_processors();
 bool stdout_is_terminal();
 
+// Makes the C runtime's standard output and error write the bytes given to them, as a test's
+// own prints reach them when nothing captures: on Windows they would turn each LF into CR LF.
+void write_standard_streams_as_bytes();
+
 // Unbuffered writes of all of `text` to the process's standard output (its private copy, once
-// kept) and error.
+// kept) and error. Where the stream is a Windows console, the UTF-8 text is shown as its
+// characters (a sequence split between two writes is held back until its end arrives);
+// elsewhere the bytes go as they are.
 Status write_stdout(std::string_view text);
 Status write_stderr(std::string_view text);
 // To the process's standard output itself, as every other writer there: standard error once

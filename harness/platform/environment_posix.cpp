@@ -86,6 +86,8 @@ bool stdout_is_terminal() {
     return isatty(STDOUT_FILENO) == 1;
 }
 
+void write_standard_streams_as_bytes() {}
+
 Status write_stdout(std::string_view text) {
     return write_all_to_descriptor(g_stdout_descriptor.load(), text);
 }

@@ -4,18 +4,24 @@
 #include <windows.h>
 
 // After windows.h, whose declarations it uses.
+#include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
 #include "platform/termination_request.hpp"
+#include "platform/utf8.hpp"
 #include "platform/wide_text.hpp"
 
 namespace harness::platform {
@@ -31,10 +37,52 @@ HANDLE handle_of(DWORD which) {
     return GetStdHandle(which);
 }
 
+// A console reads the bytes written to it in its code page, never as UTF-8; given UTF-16 it
+// shows the characters themselves.
+struct ConsoleStream {
+    std::mutex lock;
+    std::string unfinished;  // the start of a sequence whose end a later write brings
+};
+
+ConsoleStream& console_stream(DWORD which) {
+    static ConsoleStream output;
+    static ConsoleStream error;
+    return which == STD_OUTPUT_HANDLE ? output : error;
+}
+
+Status write_wide_to_console(HANDLE console, std::wstring_view text) {
+    // Small pieces, as older consoles refuse long ones; a surrogate pair stays in one piece.
+    constexpr std::size_t kPiece = 8192;
+    while (!text.empty()) {
+        std::size_t length = std::min(text.size(), kPiece);
+        if (length < text.size() && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF)
+            --length;
+        DWORD written = 0;
+        if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(length), &written, nullptr))
+            return Error::last_os_error();
+        if (written == 0)
+            return Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer");
+        text.remove_prefix(written);
+    }
+    return {};
+}
+
+Status write_to_console(HANDLE console, ConsoleStream& stream, std::string_view text) {
+    const std::lock_guard guard(stream.lock);
+    std::string whole = std::exchange(stream.unfinished, {});
+    whole.append(text);
+    const std::size_t held = unfinished_utf8_tail(whole);
+    stream.unfinished = whole.substr(whole.size() - held);
+    whole.resize(whole.size() - held);
+    return write_wide_to_console(console, to_wide_lossy(whole));
+}
+
 Status write_all_to(DWORD which, std::string_view text) {
     HANDLE handle = handle_of(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return Error::from_os_code(ERROR_INVALID_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode)) return write_to_console(handle, console_stream(which), text);
     return write_all_to_descriptor(reinterpret_cast<std::intptr_t>(handle), text);
 }
 
@@ -132,6 +180,11 @@ std::size_t logical_processors() {
 bool stdout_is_terminal() {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+void write_standard_streams_as_bytes() {
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+    (void)_setmode(_fileno(stderr), _O_BINARY);
 }
 
 Status write_stdout(std::string_view text) {

@@ -10,6 +10,7 @@
 #include "platform/descriptor_io.hpp"
 #include "platform/files.hpp"
 #include "platform/utf8.hpp"
+#include "platform/utf8_path.hpp"
 
 namespace harness::platform {
 
@@ -45,8 +46,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 Result<TempDir> TempDir::create(std::string_view prefix) {
     auto root = temporary_root();
     if (!root) return root.error();
-    const std::wstring base =
-        std::filesystem::path(std::u8string(prefix.begin(), prefix.end())).wstring();
+    const std::wstring base = path_from_utf8(prefix).wstring();
     for (int attempt = 0;; ++attempt) {
         std::filesystem::path candidate = *root / (base + L"-" + random_suffix());
         if (CreateDirectoryW(candidate.c_str(), nullptr)) return TempDir(std::move(candidate));

@@ -180,13 +180,12 @@ class RaceCheckUnderWine(unittest.TestCase):
         before = time.time_ns()
         result = self.check("duplicate", 101)
         after = time.time_ns()
-        # The stand-in prints its hook output in the C runtime's text mode: "\n" becomes
-        # "\r\n" there, and the check shows the carriage return in quoted form.
+        # The stand-in ends its lines with LF alone on Windows too.
         self.assertEqual(with_token(normalise(result.out)), failed_check(
             "assertion `left == right` failed: exactly-once invariant violated:"
             " stream_count=1 hook_count=1 (expected total=1)\n"
             'stream stdout: "{token}\\n"\n'
-            'hook stdout: "{token}\\r\\n"\n'
+            'hook stdout: "{token}\\n"\n'
             "  left: 2\n"
             " right: 1"))
         tokens = set(re.findall(r"RACE_TOKEN_body_(\d+)_(\d+)", result.out))
@@ -199,10 +198,9 @@ class RaceCheckUnderWine(unittest.TestCase):
 
     def test_failing_send_shows_its_standard_error(self):
         result = self.check("send-fails", 101)
-        # The stand-in's standard error is in text mode too.
         self.assertEqual(normalise(result.out), failed_check(
             "assertion `left == right` failed: send must exit 0; stderr: "
-            "velk: send failed: injected fault send-fails\r\n\n"
+            "velk: send failed: injected fault send-fails\n\n"
             "  left: 3\n"
             " right: 0"))
 
@@ -372,17 +370,16 @@ class FormatsUnderWine(unittest.TestCase):
 
 
 class BacktraceUnderWine(unittest.TestCase):
-    def test_frames_are_numbered_return_addresses(self):
-        result = run_exe(E2E_PROGRAM, ["fail_panic", "--exact"], {"HARNESS_BACKTRACE": "1"})
+    def test_frames_are_numbered_and_named_or_shown_by_address(self):
+        result = run_exe(E2E_PROGRAM, ["fail_panic", "--exact"], {"HARNESS_BACKTRACE": "full"})
         self.assertEqual(result.status, 101, result.err)
-        trace = re.search(r"\nstack backtrace:\n((?: *\d+: .*\n)+)", result.out)
-        self.assertIsNotNone(trace, result.out)
-        # Addresses alone cannot be told apart, so nothing is left out and nothing says so.
-        self.assertNotIn("are left out", result.out)
-        lines = trace.group(1).splitlines()
-        self.assertGreater(len(lines), 0)
-        for number, line in enumerate(lines):
-            self.assertRegex(line, rf"^ *{number}: 0x[0-9a-f]*[1-9a-f][0-9a-f]*$")
+        frames = re.findall(r"^ *(\d+): (.*)$", result.out, re.MULTILINE)
+        self.assertGreater(len(frames), 0, result.out)
+        self.assertEqual([int(number) for number, _ in frames], list(range(len(frames))))
+        # Frames outside the executable's debug information (the system's) show an address.
+        for _, function in frames:
+            self.assertRegex(function, r"^(0x[0-9a-f]+|[^ ].*)$")
+        self.assertIn("harness_test_fn_fail_panic", [function for _, function in frames])
 
 
 class StackOverflowUnderWine(unittest.TestCase):

@@ -3,6 +3,7 @@
 #include "harness/panic.hpp"
 #include "platform/clock.hpp"
 #include "platform/utf8.hpp"
+#include "platform/utf8_path.hpp"
 #include "state_paths.hpp"
 #include "tool_bounds.hpp"
 
@@ -40,9 +41,10 @@ harness::Result<platform::FinishedChild> finish_within(ToolProcess& process, std
 
 EnvironmentPairs tool_environment(const std::filesystem::path& sandbox_home,
                                   const EnvironmentPairs& further) {
-    EnvironmentPairs pairs{{"HOME", sandbox_home.string()},
-                           {"USERPROFILE", sandbox_home.string()},
-                           {"HBX_HOME", state_home(sandbox_home).string()}};
+    const std::string home = platform::utf8_text(sandbox_home);
+    EnvironmentPairs pairs{{"HOME", home},
+                           {"USERPROFILE", home},
+                           {"HBX_HOME", platform::utf8_text(state_home(sandbox_home))}};
     pairs.insert(pairs.end(), further.begin(), further.end());
     return pairs;
 }
