@@ -16,6 +16,7 @@
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
 #include "platform/stack_overflow.hpp"
+#include "platform/termination_request.hpp"
 #include "reports/fatal_epilogue.hpp"
 #include "reports/formatter_factory.hpp"
 #include "reports/junit_formatter.hpp"
@@ -159,6 +160,9 @@ int entry_status(TestList tests, const Result<std::vector<std::string>>& args) {
         // already on standard error.
     }
     flush_standard_streams();
+    // A termination request that arrived meanwhile ends the process by its signal, not by
+    // this status.
+    platform::hold_exit_while_terminating();
     if (harness_threads_running()) end_process_at_once(status);
     return status;
 }
