@@ -4,6 +4,12 @@ each fault mode of the stand-in many times, with what every run leaves behind ch
 
     bench/stress.py [--check build/default/bin/stream_hook_race] [--velk build/default/bin/velk]
                     [--runs 200] [--fault-runs 20] [--jobs 4]
+    bench/stress.py --wine build/windows/wine-prefix --check build/windows/bin/stream_hook_race.exe
+
+With --wine the Windows executables run under Wine in that prefix, one at a time: a run's
+leftovers are the sandbox homes that appeared in the prefix's temporary directories and the
+velk.exe processes of the prefix still alive a second after the check's exit (descriptors are
+not sampled).
 
 The correct tool must pass every run: half of them on an idle machine, half with one busy-loop
 process per logical processor (started and stopped here). Each fault mode must give its own
@@ -27,6 +33,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from e2e_support import windows_programs_in  # noqa: E402
 
 HARNESS_VARIABLES = (
     "HARNESS_BOOTSTRAP", "HARNESS_NOCAPTURE", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED",
@@ -56,6 +65,63 @@ FAILED_LINE = "\ntest result: FAILED. 0 passed; 1 failed;"
 SAMPLE_SECONDS = 0.003
 GONE_WITHIN_SECONDS = 1.0
 RUN_TIMEOUT_SECONDS = 120
+
+
+WINE = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine64"
+
+
+class Wine:
+    """Where the Windows executables run, and what they leave there."""
+
+    def __init__(self, prefix):
+        self.prefix = os.path.realpath(prefix)
+
+    def env(self, env):
+        env.update({"WINEPREFIX": self.prefix, "WINEDEBUG": "-all",
+                    "WINEDLLOVERRIDES": "mscoree,mshtml="})
+        return env
+
+    def sandbox_homes(self):
+        found = set()
+        for root, _, _ in os.walk(os.path.join(self.prefix, "drive_c", "users")):
+            if os.path.basename(root) == "Temp":
+                found.update(os.path.join(root, e) for e in os.listdir(root)
+                             if e.startswith("stream_hook_race"))
+        return found
+
+    def stand_ins(self):
+        return [pid for pid, _ in windows_programs_in(self.prefix, ("velk.exe",))]
+
+
+def run_under_wine(wine, check, fault, expectation):
+    outcome = Outcome()
+    before = wine.sandbox_homes()
+    env = wine.env(clean_environment(tempfile.gettempdir(), fault))
+    started = time.monotonic()
+    try:
+        completed = subprocess.run([WINE, check], env=env, stdin=subprocess.DEVNULL,
+                                   capture_output=True, timeout=RUN_TIMEOUT_SECONDS)
+        status, out, err = completed.returncode, completed.stdout, completed.stderr
+    except subprocess.TimeoutExpired as expired:
+        status, out, err = None, expired.stdout or b"", expired.stderr or b""
+    outcome.seconds = time.monotonic() - started
+    # The stand-in writes its standard error in text mode there, and the system's sentence for a
+    # missing file is its own.
+    text = out.decode("utf-8", "replace").replace("\r\n", "\n")
+    if expectation is not PASS and NOT_FOUND in expectation:
+        expectation = expectation.split(NOT_FOUND)[0] + "Os { code: 2, kind: NotFound"
+    judge_verdict(outcome, status, text, err.decode("utf-8", "replace"), expectation)
+    deadline = time.monotonic() + GONE_WITHIN_SECONDS
+    while wine.stand_ins() and time.monotonic() < deadline:
+        time.sleep(0.01)
+    outcome.survivors = wine.stand_ins()
+    for pid in outcome.survivors:
+        os.kill(pid, 9)
+    left = wine.sandbox_homes() - before
+    outcome.left_behind = sorted(left)
+    for home in left:
+        shutil.rmtree(home, True)
+    return outcome
 
 
 def clean_environment(tmpdir, fault):
@@ -230,9 +296,12 @@ class Row:
                 times[len(times) // 2], times[-1])
 
 
-def run_row(row, check, stand_in, fault, expectation, runs, jobs):
+def run_row(row, check, stand_in, fault, expectation, runs, jobs, wine=None):
+    if wine:
+        jobs = 1  # leftovers in the shared prefix are told apart only one run at a time
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        futures = [pool.submit(run_once, check, stand_in, fault, expectation)
+        futures = [pool.submit(run_under_wine, wine, check, fault, expectation) if wine else
+                   pool.submit(run_once, check, stand_in, fault, expectation)
                    for _ in range(runs)]
         for future in futures:
             row.outcomes.append(future.result())
@@ -275,7 +344,9 @@ def main():
     parser.add_argument("--fault-runs", type=int, default=20)
     parser.add_argument("--jobs", type=int, default=4, help="fault-mode runs at once")
     parser.add_argument("--only", default=None, help="a regular expression on the row names")
+    parser.add_argument("--wine", default=None, help="run the Windows build in this Wine prefix")
     args = parser.parse_args()
+    wine = Wine(args.wine) if args.wine else None
     check = os.path.realpath(args.check)
     stand_in = os.path.realpath(args.velk or os.path.join(os.path.dirname(check), "velk"))
     wanted = re.compile(args.only) if args.only else None
@@ -284,16 +355,16 @@ def main():
     idle, loaded = args.runs - args.runs // 2, args.runs // 2
     if not wanted or wanted.search("correct, idle"):
         rows.append(Row("correct, idle", PASS))
-        run_row(rows[-1], check, stand_in, None, PASS, idle, 1)
+        run_row(rows[-1], check, stand_in, None, PASS, idle, 1, wine)
     if not wanted or wanted.search("correct, all cores busy"):
         rows.append(Row("correct, all cores busy", PASS))
         with Load():
-            run_row(rows[-1], check, stand_in, None, PASS, loaded, 1)
+            run_row(rows[-1], check, stand_in, None, PASS, loaded, 1, wine)
     for fault, expectation in EXPECTED:
         if wanted and not wanted.search(fault):
             continue
         rows.append(Row(fault, expectation))
-        run_row(rows[-1], check, stand_in, fault, expectation, args.fault_runs, args.jobs)
+        run_row(rows[-1], check, stand_in, fault, expectation, args.fault_runs, args.jobs, wine)
 
     print_table(rows)
     sys.exit(0 if all(o.ok for r in rows for o in r.outcomes) else 1)

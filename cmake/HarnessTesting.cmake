@@ -23,7 +23,8 @@ function(harness_e2e_test name)
                     "CXX_COMPILER_ID=${CMAKE_CXX_COMPILER_ID}")
     foreach(program stream_hook_race e2e_program readme_example overflow_program
                     writing_tests_program coverage_program readme_own_main sample_suite
-                    suite_faults readme_suite_example names_program)
+                    suite_faults readme_suite_example names_program
+                    unwind_failure_program misbehaving_program)
         if(TARGET ${program})
             string(TOUPPER ${program} variable)
             list(APPEND environment "${variable}=$<TARGET_FILE:${program}>")

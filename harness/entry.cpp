@@ -1,3 +1,4 @@
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include "execution/failed_checks.hpp"
+#include "execution/fatal_report.hpp"
 #include "execution/process_end.hpp"
 #include "execution/runner.hpp"
 #include "harness/main.hpp"
@@ -14,6 +16,7 @@
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
 #include "platform/stack_overflow.hpp"
+#include "reports/fatal_epilogue.hpp"
 #include "reports/formatter_factory.hpp"
 #include "reports/junit_formatter.hpp"
 #include "reports/listing.hpp"
@@ -77,6 +80,11 @@ int run(TestList tests, const RunOptions& options) {
     if (!thread_count_read) panic(thread_count_read.error());
     const std::size_t thread_count = *thread_count_read;
     const bool use_colour = colour_wanted(options, platform::stdout_is_terminal());
+    // A document on standard output stays whole whatever else writes there during the run.
+    const bool document = options.format == "json" || options.format == "junit";
+    if (document && !options.no_capture)
+        if (Status kept = platform::keep_stdout_private(); !kept)
+            return fail_with_io_error(kept.error());
     auto output = make_stdout_output();
     if (Status touched = touch_shard_status_file(options); !touched)
         return fail_with("error: cannot write the shard status file " +
@@ -93,6 +101,11 @@ int run(TestList tests, const RunOptions& options) {
         options.xml_output_file ? static_cast<ReportFormatter&>(console_and_junit) : *console;
     auto driver = ReportDriver::create(formatter, options);
     if (!driver) return fail_with_io_error(driver.error());
+    (*driver)->keep_fatal_report(std::make_unique<FatalEpilogue>(
+        [&](Output& out) {
+            return make_run_formatter(options, tests, out, false, thread_count > 1);
+        },
+        options));
     if (Status ran =
             run_tests(options, prepare_selected_run(tests, options), thread_count, **driver);
         !ran)
@@ -117,7 +130,9 @@ int read_options_and_go(TestList tests, const Result<std::vector<std::string>>& 
                          "\n");
     CommandLineOutcome outcome = read_command_line(*args, platform::env_var, report_styles());
     if (const auto* help = std::get_if<HelpRequested>(&outcome)) {
-        (void)platform::write_stdout(help->usage_text);
+        if (Status written = platform::write_stdout(help->usage_text); !written)
+            return fail_with("error: io error when writing the usage text: " +
+                             written.error().debug_form() + "\n");
         return kSuccessStatus;
     }
     if (const auto* error = std::get_if<CommandLineError>(&outcome))
@@ -134,6 +149,8 @@ int read_options_and_go(TestList tests, const Result<std::vector<std::string>>& 
 // harness still runs: returning would let static destructors run under it.
 int entry_status(TestList tests, const Result<std::vector<std::string>>& args) {
     platform::install_stack_overflow_handler();
+    install_fatal_report();
+    platform::write_standard_streams_as_bytes();
     int status = kFailureStatus;
     try {
         status = read_options_and_go(tests, args);

@@ -25,8 +25,9 @@ BUILD_PACKAGES=(g++ make cmake pkg-config python3 libgtest-dev libgmock-dev nloh
 # clang 14 (Debian's default) and 19 build with g++'s libstdc++; ninja for the multi-config test.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" clang-16 libclang-rt-16-dev clang-14 clang-19 ninja-build
                libxml2-dev libxml2-utils ncurses-bin tmux python3-junitparser procps)
-# The Windows executables: the MinGW-w64 cross compiler, and Wine to run them.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+# The Windows executables: the MinGW-w64 cross compiler, GCC's sources for the libbacktrace that
+# names their stack frames, and Wine to run them.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 gcc-12-source)
 
 # configure_and_build PRESET [TARGET...]: configures once, then builds (reusing the build).
 configure_and_build() {

@@ -12,7 +12,7 @@ namespace {
 
 // Fails by panicking; returning means the check passed.
 harness::TestResult stream_and_hook_check_deliver_exactly_once() {
-    race_check::run_race_scenario(race_check::kToolPath);
+    race_check::run_race_scenario(race_check::kToolPath, race_check::kToolBounds);
     return std::nullopt;
 }
 

@@ -1,12 +1,17 @@
 #include "listener.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
+#include "environment.hpp"
 #include "listener_presence.hpp"
 #include "mailbox.hpp"
+#include "output_probe.hpp"
+#include "path_text.hpp"
 #include "session_info.hpp"
 #include "state_dir.hpp"
 
@@ -20,7 +25,7 @@ bool set_up(const AgentDir& dir, Fault fault, std::ostream& err) {
     std::error_code error;
     fs::create_directories(dir.root, error);
     if (!ensure_mailbox(dir)) {
-        err << "velk: cannot create the agent directory " << dir.root.string() << "\n";
+        err << "velk: cannot create the agent directory " << utf8_text(dir.root) << "\n";
         return false;
     }
     // A marker left by an earlier stop must not end this listener.
@@ -28,7 +33,7 @@ bool set_up(const AgentDir& dir, Fault fault, std::ostream& err) {
     record_listener_process(dir);
     if (fault == Fault::no_info) return true;
     if (!write_session_info(dir, new_session_id(), fault == Fault::session_number)) {
-        err << "velk: cannot write " << dir.info_file().string() << "\n";
+        err << "velk: cannot write " << utf8_text(dir.info_file()) << "\n";
         return false;
     }
     return true;
@@ -44,6 +49,14 @@ bool print_delivery(std::ostream& out, Fault fault, std::string_view line) {
     return !out.fail();
 }
 
+// The home directory named by HOME, else USERPROFILE, when it exists at the start.
+std::optional<fs::path> watched_home() {
+    std::string home = env_value("HOME");
+    if (home.empty()) home = env_value("USERPROFILE");
+    if (home.empty() || !directory_exists(home)) return std::nullopt;
+    return fs::path(home);
+}
+
 bool stop_requested(const AgentDir& dir, Fault fault) {
     if (fault == Fault::ignore_stop) return false;
     std::error_code error;
@@ -57,12 +70,21 @@ int run_listener(const ListenCommand& command, Fault fault, const fs::path& home
     const AgentDir dir = agent_dir(home, command.agent);
     if (!set_up(dir, fault, err)) return 1;
     const auto print = [&](std::string_view line) { return print_delivery(out, fault, line); };
+    const std::optional<fs::path> home_dir = watched_home();
 
     using Clock = std::chrono::steady_clock;
     auto next_pulse = Clock::now();
     while (true) {
         if (!directory_exists(dir.root)) {
-            err << "velk: " << dir.root.string() << " is gone; the listener ends\n";
+            err << "velk: " << utf8_text(dir.root) << " is gone; the listener ends\n";
+            return 1;
+        }
+        if (home_dir && !directory_exists(*home_dir)) {
+            err << "velk: " << home_dir->string() << " is gone; the listener ends\n";
+            return 1;
+        }
+        if (standard_output_reader_gone()) {
+            err << "velk: nobody reads standard output; the listener ends\n";
             return 1;
         }
         const bool stopping = stop_requested(dir, fault);

@@ -16,6 +16,7 @@
 #include "hook_check.hpp"
 #include "listener.hpp"
 #include "send.hpp"
+#include "standard_streams.hpp"
 #include "state_dir.hpp"
 #include "stop.hpp"
 
@@ -43,6 +44,7 @@ int run(const velk::Command& command, velk::Fault fault, const std::filesystem::
 }  // namespace
 
 int main(int argc, char** argv) {
+    velk::write_standard_streams_as_bytes();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const velk::Command command = velk::parse_command_line(arguments);
     if (const auto* error = std::get_if<velk::UsageError>(&command)) {

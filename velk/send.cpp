@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mailbox.hpp"
+#include "path_text.hpp"
 #include "state_dir.hpp"
 
 namespace velk {
@@ -20,14 +21,14 @@ int run_send(const SendCommand& command, Fault fault, const std::filesystem::pat
     const AgentDir dir = agent_dir(home, command.agent);
     if (!ensure_mailbox(dir)) {
         err << "velk: cannot send to agent '" << command.agent << "': it has no listener state in "
-            << dir.root.string() << " (start 'velk poll " << command.agent << " listen' first)\n";
+            << utf8_text(dir.root) << " (start 'velk poll " << command.agent << " listen' first)\n";
         return 1;
     }
     if (fault == Fault::drop) return 0;
     const std::string body = body_from_input(input);
     if (!store_message(dir, dir.pending(), body) ||
         (fault == Fault::duplicate && !store_message(dir, dir.duplicates(), body))) {
-        err << "velk: cannot store the message in " << dir.root.string() << "\n";
+        err << "velk: cannot store the message in " << utf8_text(dir.root) << "\n";
         return 1;
     }
     return 0;

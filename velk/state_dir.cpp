@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "environment.hpp"
+#include "path_text.hpp"
 
 namespace velk {
 
@@ -15,9 +16,9 @@ bool is_valid_agent_name(std::string_view name) {
 }
 
 std::optional<fs::path> state_home() {
-    if (auto home = env_value("HBX_HOME"); !home.empty()) return fs::path(home);
+    if (auto home = env_value("HBX_HOME"); !home.empty()) return path_from_utf8(home);
     for (const char* variable : {"HOME", "USERPROFILE"}) {
-        if (auto home = env_value(variable); !home.empty()) return fs::path(home) / ".hbx";
+        if (auto home = env_value(variable); !home.empty()) return path_from_utf8(home) / ".hbx";
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "atomic_file.hpp"
 #include "listener_presence.hpp"
+#include "path_text.hpp"
 #include "state_dir.hpp"
 
 namespace velk {
@@ -18,11 +19,11 @@ int run_stop(const StopCommand& command, Fault fault, const std::filesystem::pat
     const AgentDir dir = agent_dir(home, command.agent);
     if (!directory_exists(dir.root)) {
         err << "velk: unknown agent '" << command.agent << "': no state directory in "
-            << dir.root.parent_path().string() << "\n";
+            << utf8_text(dir.root.parent_path()) << "\n";
         return 1;
     }
     if (!write_file_atomically(dir.stop_marker(), "stop\n")) {
-        err << "velk: cannot write the stop marker " << dir.stop_marker().string() << "\n";
+        err << "velk: cannot write the stop marker " << utf8_text(dir.stop_marker()) << "\n";
         return 1;
     }
     // The listener notices the marker within its watch interval; a listener that ignores it

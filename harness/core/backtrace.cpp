@@ -7,8 +7,9 @@ namespace harness {
 namespace {
 
 // Frames above the code that panicked: taking the trace and writing the report.
-constexpr std::array<std::string_view, 17> kMachineryPrefixes = {
+constexpr std::array<std::string_view, 18> kMachineryPrefixes = {
     "boost::stacktrace::",
+    "harness::platform::return_addresses",
     "harness::capture_backtrace",
     "harness::write_panic_report",
     "harness::report_foreign_exception",

@@ -48,7 +48,7 @@ void install_capture_streams() {
     static std::once_flag installed;
     std::call_once(installed, [] {
         // Never destroyed: the standard streams flush into them at exit.
-        auto* out = new CaptureStreamBuf(platform::write_stdout);
+        auto* out = new CaptureStreamBuf(platform::write_shared_stdout);
         auto* err = new CaptureStreamBuf(platform::write_stderr);
         std::cout.flush();
         std::cerr.flush();

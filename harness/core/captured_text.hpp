@@ -29,6 +29,13 @@ class CapturedText {
     // one by one; leaves the text empty.
     std::string take();
 
+    // Calls `write(data, size)` on each piece in order, allocating nothing: for the report
+    // written as the process ends, which reads the text where it lies.
+    template <class Write>
+    void each_piece(Write&& write) const {
+        for (const std::string& piece : pieces_) write(piece.data(), piece.size());
+    }
+
   private:
     std::vector<std::string> pieces_;
     std::size_t size_ = 0;

@@ -23,7 +23,8 @@ constexpr std::size_t kReportBufferBytes = 512;
 // Claimed by the first report of the process, whichever thread writes it.
 std::atomic<bool> g_first_report_written{false};
 
-// The first part of the calling thread's latest report, for a panic that cannot unwind.
+// The calling thread's latest report as it was written, with its note or trace, for a panic
+// that cannot unwind.
 thread_local std::string t_last_report;
 
 // The number of QuietPanicReports scopes alive on this thread.
@@ -137,10 +138,13 @@ void write_panic_report(std::string_view message, const PanicLocation& location)
     put_report(writer, name, id, message, location);
     writer.flush();
     const BacktraceStyle style = nested ? BacktraceStyle::full : configured;
+    std::string trailer;
     if (style != BacktraceStyle::off)
-        sink.write(format_backtrace(capture_backtrace(), style));
+        trailer = format_backtrace(capture_backtrace(), style);
     else if (first)
-        sink.write(kBacktraceNote);
+        trailer = kBacktraceNote;
+    sink.write(trailer);
+    t_last_report += trailer;
 }
 
 void write_check_report(std::string_view message, const PanicLocation& location) {

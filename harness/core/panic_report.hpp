@@ -68,8 +68,9 @@ class QuietPanicReports {
     QuietPanicReports& operator=(const QuietPanicReports&) = delete;
 };
 
-// The first part of the calling thread's latest report; empty when it never panicked. The
-// handler of a panic that cannot unwind writes it again to standard error.
+// The calling thread's latest report as written, its note or trace included; empty when it
+// never panicked. The handler of a panic that cannot unwind moves it from the captured output
+// to standard error.
 std::string last_panic_report();
 
 // The demangled type of the exception being handled ("std::runtime_error"), "<unknown>" when

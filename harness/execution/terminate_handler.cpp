@@ -31,6 +31,14 @@ bool terminating_because_of_panic() {
     }
 }
 
+// The captured output without the last occurrence of the report, which goes to standard error
+// on its own: the report is written once.
+std::string without_last(std::string captured, const std::string& report) {
+    const std::size_t at = report.empty() ? std::string::npos : captured.rfind(report);
+    if (at != std::string::npos) captured.erase(at, report.size());
+    return captured;
+}
+
 [[noreturn]] void on_unwind_failure() {
     {
         // Keeps the reports of other threads off both streams while this one is written.
@@ -38,9 +46,13 @@ bool terminating_because_of_panic() {
         const bool panic = terminating_because_of_panic();
         if (SharedOutputBuffer capture = current_capture()) {
             set_current_capture(nullptr);
+            const std::string report = panic ? last_panic_report() : std::string();
+            // Taken, not copied: the run's fatal report, which follows the abort, then has no
+            // captured output of this test left to show a second time.
             if (!capture->is_poisoned())
-                static_cast<void>(platform::write_stdout(copy_capture(*capture)));
-            if (panic) static_cast<void>(platform::write_stderr(last_panic_report()));
+                static_cast<void>(
+                    platform::write_stdout(without_last(take_capture(*capture), report)));
+            if (panic) static_cast<void>(platform::write_stderr(report));
         } else if (panic) {
             // Its report is on standard error already; what is missing is the run's side.
             static_cast<void>(platform::write_stderr(outside_test_panic_line()));

@@ -7,7 +7,8 @@
 //
 // The handler runs on the thread that could not unwind. When that thread has a capture, it
 // turns it off, writes what it held to standard output (skipped when the buffer's lock is
-// poisoned) and then the thread's latest panic report to standard error. A thread without a
+// poisoned) and then the thread's latest panic report, with its note or trace, to standard
+// error: that report appears there alone, not also in the captured output. A thread without a
 // capture belongs to no test (a library's own thread): its report is on standard error
 // already, and the handler adds the line that names the tests still running. Then it aborts. For
 // an exception that is not a panic, the previous handler takes over after the captured output

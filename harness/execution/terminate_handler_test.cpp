@@ -96,15 +96,12 @@ TEST(UnwindFailureTest, CapturedOutputGoesToStandardOutputAndTheReportToStandard
         "printed by the test\n\nthread 'main' (<id>) panicked at "
         "harness/execution/terminate_handler_test.cpp:");
     ASSERT_NE(captured, std::string::npos) << out;
-    EXPECT_NE(
-        out.find(":\nouter panic\n" + std::string(kBacktraceNote) + kInnerReportStart, captured),
-        std::string::npos)
-        << out;
-    EXPECT_NE(out.find(":\ninner panic\nstack backtrace:\n", captured), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with(":\nouter panic\n" + std::string(kBacktraceNote))) << out;
+    EXPECT_EQ(out.find("inner panic"), std::string::npos) << "the report is written once: " << out;
     EXPECT_TRUE(
         err.starts_with(kInnerReportStart + "harness/execution/terminate_handler_test.cpp:"))
         << err;
-    EXPECT_TRUE(err.ends_with(":\ninner panic\n")) << err;
+    EXPECT_NE(err.find(":\ninner panic\nstack backtrace:\n"), std::string::npos) << err;
     EXPECT_EQ(count_of(err, "panicked at"), 1U) << err;
 }
 
@@ -115,7 +112,7 @@ TEST(UnwindFailureTest, APoisonedCaptureIsNotWrittenButTheReportIs) {
     EXPECT_EQ(run.out.find("printed by the test"), std::string::npos) << run.out;
     const std::string err = with_thread_ids_normalised(run.err);
     EXPECT_TRUE(err.starts_with(kInnerReportStart)) << err;
-    EXPECT_TRUE(err.ends_with(":\ninner panic\n")) << err;
+    EXPECT_NE(err.find(":\ninner panic\nstack backtrace:\n"), std::string::npos) << err;
 }
 
 TEST(UnwindFailureTest, WithoutCaptureEachReportReachesStandardErrorOnce) {

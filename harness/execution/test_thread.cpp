@@ -1,10 +1,12 @@
 #include "execution/test_thread.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include "core/setting_names.hpp"
 #include "execution/bench_summary.hpp"
 #include "execution/caught_outcome.hpp"
+#include "execution/fatal_report.hpp"
 #include "execution/process_end.hpp"
 #include "execution/running_tests.hpp"
 #include "execution/skip_unwind.hpp"
@@ -79,6 +82,24 @@ class CaptureScope {
     SharedOutputBuffer previous_;
 };
 
+// The result of a test whose thread failed around the test's own call. Made before the test
+// runs, so that delivering it needs no memory for the test's record.
+CompletedTest harness_failure(const QueuedTest& test) {
+    return {test.id,
+            test.entry,
+            TestOutcome{TestOutcome::Kind::failed_with_message, std::string(kHarnessFailure), {}},
+            std::nullopt,
+            {}};
+}
+
+// What went wrong, after the reason; without it when even that finds no memory.
+void add_failure_detail(CompletedTest& failure, const char* what) {
+    try {
+        failure.outcome.message += std::string(": ") + what;
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 }  // namespace
 
 CallOutcome call_test_function(const TestEntry& entry, Bencher& bencher) {
@@ -108,6 +129,7 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
     CallOutcome call;
     std::optional<std::chrono::nanoseconds> exec_time;
     {
+        const RegisteredCapture registered(entry.desc.name, *buffer);
         CaptureScope capture(settings.capture, buffer);
         ContextScope in_test(context);
         RunningTest running(entry.desc.name);
@@ -129,6 +151,7 @@ CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& setting
     Bencher bencher(Bencher::Mode::measure);
     CallOutcome call;
     {
+        const RegisteredCapture registered(bench.entry.desc.name, *buffer);
         CaptureScope capture(settings.capture, buffer);
         ContextScope in_test(context);
         RunningTest running(bench.entry.desc.name);
@@ -155,7 +178,7 @@ std::size_t test_stack_size() {
     static const std::size_t size = [] {
         std::optional<std::string> value = platform::env_var(kMinStackVariable);
         std::optional<std::size_t> parsed = value ? parse_stack_size(*value) : std::nullopt;
-        return parsed.value_or(kDefaultStackSize);
+        return std::max(parsed.value_or(kDefaultStackSize), kSafeMinimumStackSize);
     }();
     return size;
 }
@@ -169,9 +192,16 @@ std::optional<platform::JoinHandle> start_test(const QueuedTest& test, bool forc
     }
     // Counted from here, so that a test abandoned before its thread got going counts too.
     auto counted = std::make_shared<RunningThread>();
-    auto body = [test, settings, results, counted] {
+    auto body = [test, settings, results, counted, failure = harness_failure(test)]() mutable {
         RunningThread running = std::move(*counted);
-        CompletedTest done = run_test(test.id, test.entry, settings);
+        CompletedTest done = std::move(failure);
+        try {
+            done = run_test(test.id, test.entry, settings);
+        } catch (const std::exception& error) {
+            add_failure_detail(done, error.what());
+        } catch (const PanicUnwind& unwind) {
+            add_failure_detail(done, unwind.message().c_str());
+        }
         // Before the send: once the runner holds every result, no test thread counts.
         running.finish();
         results->send(std::move(done));

@@ -50,16 +50,25 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
 // samples, or failed when it panicked or returned a failure text; no execution time.
 CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& settings);
 
+// The reason of a test's failure when its thread failed outside the test's own call (no memory
+// to copy its output, say); followed by ": " and what went wrong.
+inline constexpr std::string_view kHarnessFailure = "the harness failed around the test";
+
 // Starts the test and returns its thread's handle; none when no thread was made: the test was
 // ignored (`force_ignore` or its descriptor) or the system had no thread to spare and the test
-// ran here to its end. Its completed test is on `results` (at once in those two cases). Panics
+// ran here to its end. Its completed test is on `results` (at once in those two cases), also
+// when the thread fails around the test's call: then failed with kHarnessFailure. Panics
 // when the system refuses the thread for any other reason.
 std::optional<platform::JoinHandle> start_test(const QueuedTest& test, bool force_ignore,
                                                const TestSettings& settings,
                                                const std::shared_ptr<ResultChannel>& results);
 
+// Below this a test's own frames and the harness's around them may step over the stack's
+// guard region, and the overflow would go unreported.
+inline constexpr std::size_t kSafeMinimumStackSize = std::size_t{256} << 10;
+
 // The stack size of test threads: HARNESS_MIN_STACK when it holds a decimal number of bytes,
-// else 2 MiB. Read once per process, at the first call.
+// else 2 MiB; never below kSafeMinimumStackSize. Read once per process, at the first call.
 std::size_t test_stack_size();
 // The value of HARNESS_MIN_STACK as a byte count: digits with an optional leading "+".
 std::optional<std::size_t> parse_stack_size(std::string_view text);

@@ -1,5 +1,7 @@
 #include "execution/test_thread.hpp"
 
+#include <algorithm>
+
 #include "core/capture.hpp"
 #include "platform/environment.hpp"
 
@@ -36,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TestStackSize, ComesFromTheVariableOrIsTwoMebibytes) {
     std::optional<std::string> value = platform::env_var("HARNESS_MIN_STACK");
     std::optional<std::size_t> parsed = value ? parse_stack_size(*value) : std::nullopt;
-    EXPECT_EQ(test_stack_size(), parsed.value_or(2097152));
+    EXPECT_EQ(test_stack_size(), std::max(parsed.value_or(2097152), kSafeMinimumStackSize));
 }
 
 TestResult bench_counting_iterations(Bencher& bencher) {

@@ -11,6 +11,7 @@
 #include "options/number_text.hpp"
 #include "options/time_settings.hpp"
 #include "options/usage_text.hpp"
+#include "platform/utf8_path.hpp"
 
 namespace harness {
 namespace {
@@ -137,7 +138,7 @@ class OptionChecks {
 
     Check fill_logfile() {
         if (read_.present(Opt::logfile))
-            options_.logfile = std::filesystem::path(read_.value(Opt::logfile));
+            options_.logfile = platform::path_from_utf8(read_.value(Opt::logfile));
         return std::nullopt;
     }
 

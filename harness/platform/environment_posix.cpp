@@ -4,15 +4,22 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
+#include "platform/termination_request.hpp"
 #include "platform/utf8.hpp"
 
 namespace harness::platform {
 
 namespace {
+
+// Standard output as write_stdout sees it: a private copy once kept.
+std::atomic<int> g_stdout_descriptor{STDOUT_FILENO};
 
 Result<std::string> whole_file(const char* path) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -79,15 +86,52 @@ bool stdout_is_terminal() {
     return isatty(STDOUT_FILENO) == 1;
 }
 
+void write_standard_streams_as_bytes() {}
+
 Status write_stdout(std::string_view text) {
+    return write_all_to_descriptor(g_stdout_descriptor.load(), text);
+}
+
+Status write_shared_stdout(std::string_view text) {
     return write_all_to_descriptor(STDOUT_FILENO, text);
+}
+
+Status keep_stdout_private() {
+    std::fflush(stdout);
+    const int copy = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (copy < 0) return Error::last_os_error();
+    if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        Error error = Error::last_os_error();
+        close(copy);
+        return error;
+    }
+    g_stdout_descriptor.store(copy);
+    return {};
+}
+
+void write_signal_safe(StandardStream stream, const char* data, std::size_t size) {
+    const int descriptor =
+        stream == StandardStream::output ? g_stdout_descriptor.load() : STDERR_FILENO;
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = write(descriptor, data + written, size - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        written += static_cast<std::size_t>(n);
+    }
 }
 
 Status write_stderr(std::string_view text) {
     return write_all_to_descriptor(STDERR_FILENO, text);
 }
 
+void call_at_exit(void (*handler)()) {
+    std::atexit(handler);
+    std::at_quick_exit(handler);
+}
+
 void exit_now(int status) {
+    hold_exit_while_terminating();
     _exit(status);
 }
 

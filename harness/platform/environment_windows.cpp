@@ -4,23 +4,85 @@
 #include <windows.h>
 
 // After windows.h, whose declarations it uses.
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
+#include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "platform/descriptor_io.hpp"
 #include "platform/environment.hpp"
+#include "platform/termination_request.hpp"
+#include "platform/utf8.hpp"
 #include "platform/wide_text.hpp"
 
 namespace harness::platform {
 
 namespace {
 
+// Standard output as write_stdout sees it: a private copy once kept, else null.
+std::atomic<HANDLE> g_private_stdout{nullptr};
+
+HANDLE handle_of(DWORD which) {
+    if (HANDLE copy = g_private_stdout.load(); which == STD_OUTPUT_HANDLE && copy != nullptr)
+        return copy;
+    return GetStdHandle(which);
+}
+
+// A console reads the bytes written to it in its code page, never as UTF-8; given UTF-16 it
+// shows the characters themselves.
+struct ConsoleStream {
+    std::mutex lock;
+    std::string unfinished;  // the start of a sequence whose end a later write brings
+};
+
+ConsoleStream& console_stream(DWORD which) {
+    static ConsoleStream output;
+    static ConsoleStream error;
+    return which == STD_OUTPUT_HANDLE ? output : error;
+}
+
+Status write_wide_to_console(HANDLE console, std::wstring_view text) {
+    // Small pieces, as older consoles refuse long ones; a surrogate pair stays in one piece.
+    constexpr std::size_t kPiece = 8192;
+    while (!text.empty()) {
+        std::size_t length = std::min(text.size(), kPiece);
+        if (length < text.size() && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF)
+            --length;
+        DWORD written = 0;
+        if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(length), &written, nullptr))
+            return Error::last_os_error();
+        if (written == 0)
+            return Error::with_message(ErrorKind::WriteZero, "failed to write whole buffer");
+        text.remove_prefix(written);
+    }
+    return {};
+}
+
+Status write_to_console(HANDLE console, ConsoleStream& stream, std::string_view text) {
+    const std::lock_guard guard(stream.lock);
+    std::string whole = std::exchange(stream.unfinished, {});
+    whole.append(text);
+    const std::size_t held = unfinished_utf8_tail(whole);
+    stream.unfinished = whole.substr(whole.size() - held);
+    whole.resize(whole.size() - held);
+    return write_wide_to_console(console, to_wide_lossy(whole));
+}
+
 Status write_all_to(DWORD which, std::string_view text) {
-    HANDLE handle = GetStdHandle(which);
+    HANDLE handle = handle_of(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
         return Error::from_os_code(ERROR_INVALID_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode)) return write_to_console(handle, console_stream(which), text);
     return write_all_to_descriptor(reinterpret_cast<std::intptr_t>(handle), text);
 }
 
@@ -120,6 +182,11 @@ bool stdout_is_terminal() {
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
+void write_standard_streams_as_bytes() {
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+    (void)_setmode(_fileno(stderr), _O_BINARY);
+}
+
 Status write_stdout(std::string_view text) {
     return write_all_to(STD_OUTPUT_HANDLE, text);
 }
@@ -128,7 +195,48 @@ Status write_stderr(std::string_view text) {
     return write_all_to(STD_ERROR_HANDLE, text);
 }
 
+Status write_shared_stdout(std::string_view text) {
+    HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return Error::from_os_code(ERROR_INVALID_HANDLE);
+    return write_all_to_descriptor(reinterpret_cast<std::intptr_t>(handle), text);
+}
+
+Status keep_stdout_private() {
+    std::fflush(stdout);
+    HANDLE process = GetCurrentProcess();
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(process, GetStdHandle(STD_OUTPUT_HANDLE), process, &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        return Error::last_os_error();
+    if (!SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE))) {
+        Error error = Error::last_os_error();
+        CloseHandle(copy);
+        return error;
+    }
+    // The C runtime's descriptor 1 follows, for printf and the like.
+    _dup2(_fileno(stderr), _fileno(stdout));
+    g_private_stdout.store(copy);
+    return {};
+}
+
+void write_signal_safe(StandardStream stream, const char* data, std::size_t size) {
+    HANDLE handle =
+        handle_of(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD written = 0;
+    std::size_t done = 0;
+    while (done < size &&
+           WriteFile(handle, data + done, static_cast<DWORD>(size - done), &written, nullptr) &&
+           written > 0)
+        done += written;
+}
+
+void call_at_exit(void (*handler)()) {
+    std::atexit(handler);
+}
+
 void exit_now(int status) {
+    hold_exit_while_terminating();
     _exit(status);
 }
 

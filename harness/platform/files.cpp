@@ -2,7 +2,24 @@
 
 #include "platform/files.hpp"
 
+#include <system_error>
+
+#include "platform/retry.hpp"
+
 namespace harness::platform {
+
+TempDir::~TempDir() {
+    if (!path_.empty()) static_cast<void>(remove_tree(path_));
+}
+
+Status remove_tree(const std::filesystem::path& path) {
+    return retry_for(kRemovalPatience, kRemovalNap, [&]() -> Status {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        if (error) return Error::from_os_code(error.value());
+        return {};
+    });
+}
 
 Status write_file(const std::filesystem::path& path, std::string_view content) {
     auto file = OutputFile::create_or_truncate(path);

@@ -5,6 +5,7 @@
 //   platform::write_file(home->path() / "a.json", "{}");
 //   // home's directory and all inside it are removed when `home` is released.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,7 +22,7 @@ class TempDir {
     TempDir(TempDir&& other) noexcept;
     TempDir& operator=(TempDir&&) = delete;
     TempDir(const TempDir&) = delete;
-    ~TempDir();  // removes the directory and its contents; errors are ignored
+    ~TempDir();  // removes the directory and its contents (remove_tree); errors are ignored
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -29,6 +30,16 @@ class TempDir {
     explicit TempDir(std::filesystem::path path) : path_(std::move(path)) {}
     std::filesystem::path path_;
 };
+
+// How long remove_tree keeps trying, and its nap between attempts.
+inline constexpr std::chrono::milliseconds kRemovalPatience{3000};
+inline constexpr std::chrono::milliseconds kRemovalNap{20};
+
+// Removes `path` with everything inside it; a path that does not exist is no error. An attempt
+// that fails is repeated for up to kRemovalPatience: on Windows a file or directory whose last
+// handle a process closed (or that a process killed a moment ago held) can stay undeletable
+// for a short while.
+Status remove_tree(const std::filesystem::path& path);
 
 Status create_dir_all(const std::filesystem::path& path);
 // The whole file, which must be valid UTF-8:

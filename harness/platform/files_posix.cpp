@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/descriptor_io.hpp"
 #include "platform/files.hpp"
@@ -36,12 +37,6 @@ Result<TempDir> TempDir::create(std::string_view prefix) {
 
 TempDir::TempDir(TempDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}
 
-TempDir::~TempDir() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 Status create_dir_all(const std::filesystem::path& path) {
     std::error_code code;
     std::filesystem::create_directories(path, code);
@@ -53,9 +48,10 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Error::last_os_error();
     std::string content;
-    char buffer[64 * 1024];
+    // On the heap: a test thread's stack may be small.
+    std::vector<char> buffer(64 * 1024);
     while (true) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        ssize_t count = ::read(fd, buffer.data(), buffer.size());
         if (count < 0) {
             if (errno == EINTR) continue;
             Error error = Error::last_os_error();
@@ -63,7 +59,7 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
             return error;
         }
         if (count == 0) break;
-        content.append(buffer, static_cast<std::size_t>(count));
+        content.append(buffer.data(), static_cast<std::size_t>(count));
     }
     ::close(fd);
     if (!is_valid_utf8(content))

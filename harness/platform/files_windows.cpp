@@ -5,10 +5,12 @@
 #include <random>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/descriptor_io.hpp"
 #include "platform/files.hpp"
 #include "platform/utf8.hpp"
+#include "platform/utf8_path.hpp"
 
 namespace harness::platform {
 
@@ -44,8 +46,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 Result<TempDir> TempDir::create(std::string_view prefix) {
     auto root = temporary_root();
     if (!root) return root.error();
-    const std::wstring base =
-        std::filesystem::path(std::u8string(prefix.begin(), prefix.end())).wstring();
+    const std::wstring base = path_from_utf8(prefix).wstring();
     for (int attempt = 0;; ++attempt) {
         std::filesystem::path candidate = *root / (base + L"-" + random_suffix());
         if (CreateDirectoryW(candidate.c_str(), nullptr)) return TempDir(std::move(candidate));
@@ -55,12 +56,6 @@ Result<TempDir> TempDir::create(std::string_view prefix) {
 }
 
 TempDir::TempDir(TempDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}
-
-TempDir::~TempDir() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 Status create_dir_all(const std::filesystem::path& path) {
     if (path.empty()) return Error::from_os_code(ERROR_PATH_NOT_FOUND);
@@ -87,16 +82,17 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Error::last_os_error();
     std::string content;
-    char buffer[64 * 1024];
+    // On the heap: a test thread's stack may be small.
+    std::vector<char> buffer(64 * 1024);
     while (true) {
         DWORD count = 0;
-        if (!ReadFile(file, buffer, sizeof buffer, &count, nullptr)) {
+        if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr)) {
             Error error = Error::last_os_error();
             CloseHandle(file);
             return error;
         }
         if (count == 0) break;
-        content.append(buffer, count);
+        content.append(buffer.data(), count);
     }
     CloseHandle(file);
     if (!is_valid_utf8(content))

@@ -5,6 +5,8 @@
 
 #include "platform/process.hpp"
 
+#include "platform/pipe_drain.hpp"
+
 namespace harness::platform {
 
 PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
@@ -13,6 +15,28 @@ PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
         handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
+}
+
+Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeReader> err) {
+    std::optional<std::int32_t> unused;
+    return drain_pipes(std::move(out), std::move(err), nullptr, unused, std::nullopt);
+}
+
+Result<FinishedChild> finish(Child& child, Instant deadline) {
+    std::optional<std::int32_t> exit_code;
+    auto output =
+        drain_pipes(child.take_stdout(), child.take_stderr(), &child, exit_code, deadline);
+    if (!output) return output.error();
+    return FinishedChild{std::move(*output), *exit_code};
+}
+
+Result<std::optional<std::int32_t>> Child::wait_until(Instant deadline) {
+    constexpr std::uint64_t kNapMs = 5;
+    while (true) {
+        auto exited = try_wait();
+        if (!exited || exited->has_value() || monotonic_now() >= deadline) return exited;
+        sleep_ms(kNapMs);
+    }
 }
 
 PipeReader& PipeReader::operator=(PipeReader&& other) noexcept {

@@ -14,6 +14,13 @@
 // Releasing a Child never stops or waits for the process; it only closes the pipe ends the
 // handle still holds. Only the three standard streams reach the child: no other descriptor
 // is inherited.
+//
+// A child and every process it starts form one group (a process group on POSIX, a job object
+// that is killed when its last handle closes on Windows): kill() ends the whole group, and once
+// the child has exited, whatever it left running in its group is ended before the child is
+// reaped, so no background process of a finished child can hold its pipes open. On Windows the
+// group also ends when this process ends, however it ends. A process that leaves its group on
+// purpose (setsid) is beyond reach.
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +31,7 @@
 #include <vector>
 
 #include "harness/result.hpp"
+#include "platform/clock.hpp"
 
 namespace harness::platform {
 
@@ -95,8 +103,13 @@ class Child {
     Result<std::int32_t> wait();
     // Absent while the child runs; its exit code once it has exited.
     Result<std::optional<std::int32_t>> try_wait();
-    // Forced termination (SIGKILL / TerminateProcess). Killing an exited child is no error.
+    // Waits until the child exits or `deadline` passes; absent when it still runs then.
+    Result<std::optional<std::int32_t>> wait_until(Instant deadline);
+    // Forced termination of the child and its group (SIGKILL / TerminateJobObject). Killing an
+    // exited child is no error.
     Status kill();
+    // Whether the child has been seen to exit (and was reaped).
+    bool exited() const { return exit_code_.has_value(); }
     std::int64_t pid() const { return pid_; }
 
   private:
@@ -117,5 +130,21 @@ struct DrainedOutput {
 // Reads both pipes together (one poll loop) until both have ended, so a child that fills
 // one of them while the other is open never blocks. An absent reader counts as ended.
 Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeReader> err);
+
+struct FinishedChild {
+    DrainedOutput output;
+    std::int32_t exit_code;
+};
+
+// Drains the child's standard output and error (the pipes it still holds) as drain() does while
+// watching for its exit, and returns both texts with the exit code. Past `deadline`, whatever
+// remains, Error { kind: TimedOut, message: "the child did not end in time" }; the child is
+// then left running for the caller to kill.
+Result<FinishedChild> finish(Child& child, Instant deadline);
+
+// Kills every child started by spawn() that has not been reaped yet, with its group, and reaps
+// it. For the handler of a request to end the process; the Child handles of those children
+// report errors afterwards.
+void end_all_children();
 
 }  // namespace harness::platform

@@ -1,5 +1,5 @@
-// Child processes on POSIX: posix_spawn without a shell, pipes made close-on-exec, one poll
-// loop to drain two pipes.
+// Child processes on POSIX: posix_spawn without a shell, each child leading a process group of
+// its own, pipes made close-on-exec, one poll loop to drain two pipes.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,12 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <string_view>
+#include <vector>
 
 #include "platform/broken_pipe_signal_posix.hpp"
 #include "platform/descriptor_io.hpp"
+#include "platform/pipe_drain.hpp"
 #include "platform/process.hpp"
 
 extern char** environ;
@@ -134,19 +139,77 @@ Status place_streams(SpawnSetup& setup, const std::array<StreamPlan*, 3>& stream
     return {};
 }
 
-// Our own SIGPIPE setting is not the child's: it starts with the default action.
-Status reset_broken_pipe_signal(SpawnSetup& setup) {
+std::int32_t exit_code_of(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Our own SIGPIPE setting is not the child's: it starts with the default action. The child
+// leads a new process group, whose id is its pid, so that the group can be killed with it.
+Status set_attributes(SpawnSetup& setup) {
     sigset_t default_signals;
     sigemptyset(&default_signals);
     sigaddset(&default_signals, SIGPIPE);
     if (int status = posix_spawnattr_setsigdefault(setup.attributes(), &default_signals);
         status != 0)
         return Error::from_os_code(status);
-    if (int status = posix_spawnattr_setflags(setup.attributes(), POSIX_SPAWN_SETSIGDEF);
+    if (int status = posix_spawnattr_setpgroup(setup.attributes(), 0); status != 0)
+        return Error::from_os_code(status);
+    if (int status = posix_spawnattr_setflags(setup.attributes(),
+                                              POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
         status != 0)
         return Error::from_os_code(status);
     return {};
 }
+
+// The pids of the children not yet reaped. While a child is unreaped its pid, and so its
+// group's id, cannot name another process.
+class LiveChildren {
+  public:
+    void add(pid_t pid) {
+        std::lock_guard lock(mutex_);
+        pids_.insert(pid);
+    }
+    void remove(pid_t pid) {
+        std::lock_guard lock(mutex_);
+        pids_.erase(pid);
+    }
+    std::set<pid_t> all() {
+        std::lock_guard lock(mutex_);
+        return pids_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::set<pid_t> pids_;
+};
+
+LiveChildren& live_children() {
+    static LiveChildren children;
+    return children;
+}
+
+// Whether the child has exited, without reaping it; blocks until it has when `block` is set.
+Result<bool> has_exited(pid_t pid, bool block) {
+    siginfo_t info{};
+    const int options = WEXITED | WNOWAIT | (block ? 0 : WNOHANG);
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, options) != 0) {
+        if (errno != EINTR) return Error::last_os_error();
+    }
+    return info.si_pid != 0;
+}
+
+// Ends what the exited child left running in its group, then reaps the child.
+Result<std::int32_t> reap(pid_t pid) {
+    ::kill(-pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return Error::last_os_error();
+    }
+    live_children().remove(pid);
+    return exit_code_of(status);
+}
+
+constexpr int kExitCheckMs = 10;
 
 // The inherited environment with the overrides applied in order; each override replaces a
 // variable of the same name.
@@ -169,10 +232,6 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
     for (std::string& text : texts) pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
-}
-
-std::int32_t exit_code_of(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -202,32 +261,39 @@ void PipeReader::close() {
 
 Result<std::int32_t> Child::wait() {
     if (exit_code_) return *exit_code_;
-    int status = 0;
-    while (waitpid(static_cast<pid_t>(pid_), &status, 0) < 0) {
-        if (errno != EINTR) return Error::last_os_error();
-    }
-    exit_code_ = exit_code_of(status);
+    const pid_t pid = static_cast<pid_t>(pid_);
+    if (Result<bool> exited = has_exited(pid, true); !exited) return exited.error();
+    Result<std::int32_t> code = reap(pid);
+    if (!code) return code.error();
+    exit_code_ = *code;
     return *exit_code_;
 }
 
 Result<std::optional<std::int32_t>> Child::try_wait() {
     if (exit_code_) return std::optional<std::int32_t>(*exit_code_);
-    int status = 0;
-    pid_t reaped;
-    while ((reaped = waitpid(static_cast<pid_t>(pid_), &status, WNOHANG)) < 0) {
-        if (errno != EINTR) return Error::last_os_error();
-    }
-    if (reaped == 0) return std::optional<std::int32_t>();
-    exit_code_ = exit_code_of(status);
+    const pid_t pid = static_cast<pid_t>(pid_);
+    Result<bool> exited = has_exited(pid, false);
+    if (!exited) return exited.error();
+    if (!*exited) return std::optional<std::int32_t>();
+    Result<std::int32_t> code = reap(pid);
+    if (!code) return code.error();
+    exit_code_ = *code;
     return std::optional<std::int32_t>(*exit_code_);
 }
 
 Status Child::kill() {
     // Once reaped, the pid may belong to another process: it is never signalled again.
     if (exit_code_) return {};
-    if (::kill(static_cast<pid_t>(pid_), SIGKILL) != 0 && errno != ESRCH)
+    if (::kill(-static_cast<pid_t>(pid_), SIGKILL) != 0 && errno != ESRCH)
         return Error::last_os_error();
     return {};
+}
+
+void end_all_children() {
+    for (pid_t pid : live_children().all()) {
+        ::kill(-pid, SIGKILL);
+        static_cast<void>(reap(pid));
+    }
 }
 
 Result<Child> spawn(const Command& command) {
@@ -244,7 +310,7 @@ Result<Child> spawn(const Command& command) {
     SpawnSetup setup;
     if (!setup.ready()) return Error::from_os_code(ENOMEM);
     if (Status placed = place_streams(setup, {&*in, &*out, &*err}); !placed) return placed.error();
-    if (Status reset = reset_broken_pipe_signal(setup); !reset) return reset.error();
+    if (Status set = set_attributes(setup); !set) return set.error();
 
     std::vector<std::string> arguments{command.program};
     arguments.insert(arguments.end(), command.args.begin(), command.args.end());
@@ -257,6 +323,7 @@ Result<Child> spawn(const Command& command) {
                                  argv.data(), envp.data());
         status != 0)
         return Error::from_os_code(status);
+    live_children().add(pid);
 
     auto parent_end = [](StreamPlan& plan) {
         return static_cast<std::intptr_t>(plan.parent_end.release());
@@ -270,12 +337,20 @@ Result<Child> spawn(const Command& command) {
     return Child(pid, std::move(stdin_writer), std::move(stdout_reader), std::move(stderr_reader));
 }
 
-Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeReader> err) {
+Result<DrainedOutput> drain_pipes(std::optional<PipeReader> out, std::optional<PipeReader> err,
+                                  Child* child, std::optional<std::int32_t>& exit_code,
+                                  std::optional<Instant> deadline) {
     DrainedOutput output;
     std::array<std::optional<PipeReader>*, 2> readers{&out, &err};
     std::array<std::string*, 2> sinks{&output.out, &output.err};
-    std::array<char, 64 * 1024> buffer;
+    std::vector<char> buffer(64 * 1024);  // on the heap: a test thread's stack may be small
     while (true) {
+        if (child != nullptr && !exit_code) {
+            auto exited = child->try_wait();
+            if (!exited) return exited.error();
+            exit_code = *exited;
+        }
+        const bool watching = child != nullptr && !exit_code;
         std::array<pollfd, 2> watched{};
         std::array<std::size_t, 2> which{};
         nfds_t count = 0;
@@ -284,8 +359,17 @@ Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeRea
             watched[count] = pollfd{static_cast<int>((*readers[i])->native_handle()), POLLIN, 0};
             which[count++] = i;
         }
-        if (count == 0) return output;
-        if (poll(watched.data(), count, -1) < 0) {
+        if (count == 0 && !watching) return output;
+        int timeout = watching ? kExitCheckMs : -1;
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - monotonic_now());
+            if (left.count() <= 0)
+                return Error::with_message(ErrorKind::TimedOut, "the child did not end in time");
+            const int left_ms = static_cast<int>(std::min<std::int64_t>(left.count(), 60'000));
+            timeout = timeout < 0 ? left_ms : std::min(timeout, left_ms);
+        }
+        if (poll(watched.data(), count, timeout) < 0) {
             if (errno == EINTR) continue;
             return Error::last_os_error();
         }

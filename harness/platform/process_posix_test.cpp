@@ -2,10 +2,15 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.hpp"
 #include "platform/process.hpp"
 
 namespace harness::platform {
@@ -310,6 +315,86 @@ TEST(ProcessTest, ReleasingAChildClosesThePipesItStillHolds) {
     ASSERT_EQ(waitpid(static_cast<pid_t>(pid), &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Alive and not a zombie.
+bool running(pid_t pid) {
+    FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (stat == nullptr) return false;
+    char state = '?';
+    const int read = std::fscanf(stat, "%*d (%*[^)]) %c", &state);
+    std::fclose(stat);
+    return read == 1 && state != 'Z';
+}
+
+// Waits until `pid` has ended, at most `bound`.
+bool ends_within(pid_t pid, std::chrono::milliseconds bound) {
+    const Instant deadline = monotonic_now() + bound;
+    while (running(pid) && monotonic_now() < deadline) sleep_ms(5);
+    return !running(pid);
+}
+
+TEST(ProcessTest, FinishDoesNotWaitForABackgroundProcessThatHoldsThePipes) {
+    auto child = spawn(child_command({"background", "exit"}));
+    ASSERT_TRUE(child.ok());
+    const Instant started = monotonic_now();
+    auto finished = finish(*child, started + std::chrono::seconds(30));
+    ASSERT_TRUE(finished.ok()) << finished.error().message();
+    EXPECT_LT(monotonic_now() - started, std::chrono::seconds(20));
+    EXPECT_EQ(finished->exit_code, 0);
+    const pid_t background = std::stoi(finished->output.out);
+    EXPECT_TRUE(ends_within(background, std::chrono::seconds(10)))
+        << "what the exited child left running in its group is ended";
+}
+
+TEST(ProcessTest, KillEndsTheChildWithItsGroup) {
+    Command command = child_command({"background", "block"});
+    command.stdin_mode = Stdio::piped;
+    auto child = spawn(command);
+    ASSERT_TRUE(child.ok());
+    std::optional<PipeReader> out = child->take_stdout();
+    std::string line;
+    std::array<char, 64> buffer;
+    while (!line.ends_with('\n')) {
+        auto got = out->read(buffer);
+        ASSERT_TRUE(got.ok() && *got > 0);
+        line.append(buffer.data(), *got);
+    }
+    const pid_t background = std::stoi(line);
+    ASSERT_TRUE(child->kill().ok());
+    EXPECT_EQ(*child->wait(), -1);
+    EXPECT_TRUE(ends_within(background, std::chrono::seconds(10)));
+}
+
+TEST(ProcessTest, FinishGivesUpAtItsDeadlineAndLeavesTheChildRunning) {
+    Command command = child_command({"block"});
+    command.stdin_mode = Stdio::piped;
+    auto child = spawn(command);
+    ASSERT_TRUE(child.ok());
+    auto finished = finish(*child, monotonic_now() + std::chrono::milliseconds(100));
+    ASSERT_FALSE(finished.ok());
+    EXPECT_EQ(finished.error().kind(), ErrorKind::TimedOut);
+    auto still = child->wait_until(monotonic_now() + std::chrono::milliseconds(50));
+    ASSERT_TRUE(still.ok());
+    EXPECT_FALSE(still->has_value());
+    ASSERT_TRUE(child->kill().ok());
+    auto ended = child->wait_until(monotonic_now() + std::chrono::seconds(10));
+    ASSERT_TRUE(ended.ok());
+    EXPECT_EQ(*ended, std::optional<std::int32_t>(-1));
+}
+
+TEST(ProcessTest, EndAllChildrenKillsAndReapsEveryChildNotYetReaped) {
+    Command command = child_command({"block"});
+    command.stdin_mode = Stdio::piped;
+    auto first = spawn(command);
+    auto second = spawn(command);
+    ASSERT_TRUE(first.ok() && second.ok());
+    end_all_children();
+    for (Child* child : {&*first, &*second}) {
+        EXPECT_FALSE(running(static_cast<pid_t>(child->pid())));
+        // Reaped: the pid is no child of ours any more.
+        EXPECT_EQ(waitpid(static_cast<pid_t>(child->pid()), nullptr, WNOHANG), -1);
+    }
 }
 
 }  // namespace

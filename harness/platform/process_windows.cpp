@@ -9,10 +9,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/child_command_line.hpp"
 #include "platform/descriptor_io.hpp"
+#include "platform/pipe_drain.hpp"
 #include "platform/process.hpp"
 #include "platform/wide_text.hpp"
 
@@ -41,36 +41,79 @@ class OwnedHandle {
     HANDLE handle_ = nullptr;
 };
 
-// The process handles of children not yet seen to exit, by process id. Holding the handle
-// keeps the id from being reused, so the id names one process while it is listed here.
+// The process handle and the job object of each child not yet seen to exit, by process id.
+// Holding the process handle keeps the id from being reused, so the id names one process while
+// it is listed here. The job is killed when its handle closes: when the child has been seen to
+// exit (ending what it left running), or when this process ends.
+struct ChildEntry {
+    HANDLE process = nullptr;
+    HANDLE job = nullptr;  // null when the child could not be put in a job
+};
+
 class ChildHandles {
   public:
-    void add(std::int64_t pid, HANDLE process) {
+    void add(std::int64_t pid, ChildEntry entry) {
         std::lock_guard lock(mutex_);
-        handles_[pid] = process;
+        entries_[pid] = entry;
     }
-    HANDLE find(std::int64_t pid) {
+    std::optional<ChildEntry> find(std::int64_t pid) {
         std::lock_guard lock(mutex_);
-        auto found = handles_.find(pid);
-        return found == handles_.end() ? nullptr : found->second;
+        auto found = entries_.find(pid);
+        if (found == entries_.end()) return std::nullopt;
+        return found->second;
     }
     void close(std::int64_t pid) {
         std::lock_guard lock(mutex_);
-        auto found = handles_.find(pid);
-        if (found == handles_.end()) return;
-        CloseHandle(found->second);
-        handles_.erase(found);
+        auto found = entries_.find(pid);
+        if (found == entries_.end()) return;
+        close_entry(found->second);
+        entries_.erase(found);
+    }
+    std::vector<std::int64_t> all() {
+        std::lock_guard lock(mutex_);
+        std::vector<std::int64_t> pids;
+        for (const auto& [pid, entry] : entries_) pids.push_back(pid);
+        return pids;
     }
 
   private:
+    static void close_entry(const ChildEntry& entry) {
+        if (entry.job != nullptr) CloseHandle(entry.job);
+        CloseHandle(entry.process);
+    }
     std::mutex mutex_;
-    std::map<std::int64_t, HANDLE> handles_;
+    std::map<std::int64_t, ChildEntry> entries_;
 };
 
 ChildHandles& child_handles() {
     static ChildHandles handles;
     return handles;
 }
+
+// A job whose processes are all killed when its last handle closes; null when the system
+// refuses one (the child then runs outside any job).
+HANDLE new_kill_on_close_job() {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job == nullptr) return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+
+Status terminate(const ChildEntry& entry) {
+    if (entry.job != nullptr && TerminateJobObject(entry.job, 1)) return {};
+    if (TerminateProcess(entry.process, 1)) return {};
+    const DWORD code = GetLastError();
+    // A process that has ended already refuses to be terminated.
+    if (WaitForSingleObject(entry.process, 0) == WAIT_OBJECT_0) return {};
+    return Error::from_os_code(static_cast<int>(code));
+}
+
+constexpr DWORD kExitCheckMs = 10;
 
 HANDLE as_handle(std::intptr_t value) {
     return reinterpret_cast<HANDLE>(value);
@@ -232,35 +275,42 @@ void PipeReader::close() {
 
 Result<std::int32_t> Child::wait() {
     if (exit_code_) return *exit_code_;
-    HANDLE process = child_handles().find(pid_);
-    if (process == nullptr) return Error::from_os_code(ERROR_INVALID_HANDLE);
-    if (WaitForSingleObject(process, INFINITE) == WAIT_FAILED) return Error::last_os_error();
-    exit_code_ = exit_code_of(process);
+    std::optional<ChildEntry> entry = child_handles().find(pid_);
+    if (!entry) return Error::from_os_code(ERROR_INVALID_HANDLE);
+    if (WaitForSingleObject(entry->process, INFINITE) == WAIT_FAILED) return Error::last_os_error();
+    exit_code_ = exit_code_of(entry->process);
     child_handles().close(pid_);
     return *exit_code_;
 }
 
 Result<std::optional<std::int32_t>> Child::try_wait() {
     if (exit_code_) return std::optional<std::int32_t>(*exit_code_);
-    HANDLE process = child_handles().find(pid_);
-    if (process == nullptr) return Error::from_os_code(ERROR_INVALID_HANDLE);
-    const DWORD state = WaitForSingleObject(process, 0);
+    std::optional<ChildEntry> entry = child_handles().find(pid_);
+    if (!entry) return Error::from_os_code(ERROR_INVALID_HANDLE);
+    const DWORD state = WaitForSingleObject(entry->process, 0);
     if (state == WAIT_FAILED) return Error::last_os_error();
     if (state == WAIT_TIMEOUT) return std::optional<std::int32_t>();
-    exit_code_ = exit_code_of(process);
+    exit_code_ = exit_code_of(entry->process);
     child_handles().close(pid_);
     return std::optional<std::int32_t>(*exit_code_);
 }
 
 Status Child::kill() {
     if (exit_code_) return {};
-    HANDLE process = child_handles().find(pid_);
-    if (process == nullptr) return Error::from_os_code(ERROR_INVALID_HANDLE);
-    if (TerminateProcess(process, 1)) return {};
-    const DWORD code = GetLastError();
-    // A process that has ended already refuses to be terminated.
-    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return {};
-    return Error::from_os_code(static_cast<int>(code));
+    std::optional<ChildEntry> entry = child_handles().find(pid_);
+    if (!entry) return Error::from_os_code(ERROR_INVALID_HANDLE);
+    return terminate(*entry);
+}
+
+void end_all_children() {
+    constexpr DWORD kReapMs = 5000;
+    for (std::int64_t pid : child_handles().all()) {
+        std::optional<ChildEntry> entry = child_handles().find(pid);
+        if (!entry) continue;
+        static_cast<void>(terminate(*entry));
+        WaitForSingleObject(entry->process, kReapMs);
+        child_handles().close(pid);
+    }
 }
 
 Result<Child> spawn(const Command& command) {
@@ -293,7 +343,8 @@ Result<Child> spawn(const Command& command) {
     startup.StartupInfo.hStdOutput = out->child_end.get();
     startup.StartupInfo.hStdError = err->child_end.get();
     std::unique_ptr<InheritedHandles> handle_list;
-    DWORD flags = CREATE_UNICODE_ENVIRONMENT;
+    // Suspended until it is in its job, so that everything it starts is in the job too.
+    DWORD flags = CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED;
     if (!inherited.empty()) {
         auto list = InheritedHandles::create(inherited);
         if (!list) return list.error();
@@ -306,9 +357,15 @@ Result<Child> spawn(const Command& command) {
     if (!CreateProcessW(program->c_str(), line->data(), nullptr, nullptr, !inherited.empty(), flags,
                         environment->data(), nullptr, &startup.StartupInfo, &started))
         return Error::last_os_error();
+    HANDLE job = new_kill_on_close_job();
+    if (job != nullptr && !AssignProcessToJobObject(job, started.hProcess)) {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    ResumeThread(started.hThread);
     CloseHandle(started.hThread);
     const std::int64_t pid = started.dwProcessId;
-    child_handles().add(pid, started.hProcess);
+    child_handles().add(pid, ChildEntry{started.hProcess, job});
 
     auto parent_end = [](StreamPlan& plan) {
         return reinterpret_cast<std::intptr_t>(plan.parent_end.release());
@@ -322,32 +379,56 @@ Result<Child> spawn(const Command& command) {
     return Child(pid, std::move(stdin_writer), std::move(stdout_reader), std::move(stderr_reader));
 }
 
-// Anonymous pipes cannot be waited on together, so standard error is read on a thread of its
-// own while this thread reads standard output.
-Result<DrainedOutput> drain(std::optional<PipeReader> out, std::optional<PipeReader> err) {
-    auto read_all = [](std::optional<PipeReader>& reader, std::string& sink) -> Status {
-        if (!reader) return {};
-        std::array<char, 64 * 1024> buffer;
-        while (true) {
-            auto got = reader->read(buffer);
-            if (!got) return got.error();
-            if (*got == 0) break;
-            sink.append(buffer.data(), *got);
-        }
-        reader.reset();
-        return {};
-    };
+// How many bytes wait in the pipe; absent once every writer has gone.
+Result<std::optional<DWORD>> bytes_waiting(const PipeReader& reader) {
+    DWORD available = 0;
+    if (PeekNamedPipe(as_handle(reader.native_handle()), nullptr, 0, nullptr, &available, nullptr))
+        return std::optional<DWORD>(available);
+    if (GetLastError() == ERROR_BROKEN_PIPE) return std::optional<DWORD>();
+    return Error::last_os_error();
+}
+
+// Anonymous pipes cannot be waited on together, so both are looked at in turn and read when
+// bytes wait in them; with nothing to read, a short nap.
+Result<DrainedOutput> drain_pipes(std::optional<PipeReader> out, std::optional<PipeReader> err,
+                                  Child* child, std::optional<std::int32_t>& exit_code,
+                                  std::optional<Instant> deadline) {
     DrainedOutput output;
-    Status err_status;
-    std::thread err_reader;
-    if (err) err_reader = std::thread([&] { err_status = read_all(err, output.err); });
-    Status out_status = read_all(out, output.out);
-    // The other thread writes into `output`, so it is waited for even when reading standard
-    // output failed; its read still ends when the child closes its standard error.
-    if (err_reader.joinable()) err_reader.join();
-    if (!out_status) return out_status.error();
-    if (!err_status) return err_status.error();
-    return output;
+    std::array<std::optional<PipeReader>*, 2> readers{&out, &err};
+    std::array<std::string*, 2> sinks{&output.out, &output.err};
+    std::vector<char> buffer(64 * 1024);
+    while (true) {
+        if (child != nullptr && !exit_code) {
+            auto exited = child->try_wait();
+            if (!exited) return exited.error();
+            exit_code = *exited;
+        }
+        bool progressed = false;
+        for (std::size_t i = 0; i < 2; ++i) {
+            std::optional<PipeReader>& reader = *readers[i];
+            if (!reader) continue;
+            auto waiting = bytes_waiting(*reader);
+            if (!waiting) return waiting.error();
+            if (!*waiting) {
+                reader.reset();
+                progressed = true;
+                continue;
+            }
+            if (**waiting == 0) continue;
+            const std::size_t wanted = std::min<std::size_t>(**waiting, buffer.size());
+            auto got = reader->read(std::span<char>(buffer.data(), wanted));
+            if (!got) return got.error();
+            if (*got == 0)
+                reader.reset();
+            else
+                sinks[i]->append(buffer.data(), *got);
+            progressed = true;
+        }
+        if (!out && !err && (child == nullptr || exit_code)) return output;
+        if (deadline && monotonic_now() >= *deadline)
+            return Error::with_message(ErrorKind::TimedOut, "the child did not end in time");
+        if (!progressed) Sleep(child != nullptr && !exit_code ? kExitCheckMs : 1);
+    }
 }
 
 }  // namespace harness::platform

@@ -13,7 +13,13 @@
 //
 // Only prepared threads report; on any other the process still ends by the signal, silently.
 
+#include <cstddef>
+
 namespace harness::platform {
+
+// The guard region below every thread's stack: a frame of up to this size that starts above
+// it still lands in it, so the overflow is seen as one.
+inline constexpr std::size_t kStackGuardBytes = std::size_t{256} << 10;
 
 // Installs the fault handler for the process and prepares the calling thread. Later calls
 // only prepare the calling thread.

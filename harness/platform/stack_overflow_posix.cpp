@@ -1,5 +1,6 @@
-// Stack overflow reports on POSIX: a SIGSEGV/SIGBUS handler on an alternate signal stack that
-// tells a fault in the thread's guard region from any other fault.
+// Fatal signals on POSIX: one handler of SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT on an
+// alternate signal stack. A fault in the thread's guard region gets the overflow report; every
+// other fatal signal goes to the fatal reporter. Either way the process then ends by the signal.
 
 #include <pthread.h>
 #include <signal.h>
@@ -8,11 +9,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string_view>
 
+#include "platform/environment.hpp"
+#include "platform/fatal_signal.hpp"
 #include "platform/overflow_report_text.hpp"
 #include "platform/stack_overflow.hpp"
 #include "platform/thread.hpp"
@@ -21,7 +25,15 @@ namespace harness::platform {
 namespace {
 
 constexpr std::size_t kMinAltStackBytes = std::size_t{64} << 10;
-constexpr std::array<int, 2> kFaultSignals = {SIGSEGV, SIGBUS};
+struct FatalSignal {
+    int number;
+    std::string_view name;
+};
+constexpr std::array<FatalSignal, 5> kFatalSignals = {{{SIGSEGV, "SIGSEGV"},
+                                                       {SIGBUS, "SIGBUS"},
+                                                       {SIGFPE, "SIGFPE"},
+                                                       {SIGILL, "SIGILL"},
+                                                       {SIGABRT, "SIGABRT"}}};
 
 // What the handler reads. Trivially destructible, so that touching it in the handler never
 // runs thread-exit registration; filled once, by the thread itself, at preparation.
@@ -77,29 +89,68 @@ class AltStack {
 
 thread_local AltStack t_alt_stack;
 
-struct sigaction g_previous[kFaultSignals.size()];
+struct sigaction g_previous[kFatalSignals.size()];
+std::atomic<FatalReporter> g_reporter{nullptr};
+// The thread writing a fatal report, 0 while none is.
+std::atomic<std::uint64_t> g_reporting_thread{0};
+
+std::string_view thread_name() {
+    return t_info.prepared ? std::string_view(t_info.name, t_info.name_length) : "<unknown>";
+}
+
+std::uint64_t thread_id() {
+    return t_info.prepared ? t_info.id : static_cast<std::uint64_t>(gettid());
+}
 
 // Async-signal-safe: only stack buffers and write(2).
 void write_overflow_report() {
-    const OverflowReportText report(std::string_view(t_info.name, t_info.name_length), t_info.id);
-    const char* const text = report.data();
-    const std::size_t used = report.size();
-    std::size_t written = 0;
-    while (written < used) {
-        const ssize_t n = write(STDERR_FILENO, text + written, used - written);
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
+    const OverflowReportText report(thread_name(), thread_id());
+    write_signal_safe(StandardStream::error, report.data(), report.size());
+}
+
+bool in_guard_region(int signal, const siginfo_t& info) {
+    if (signal != SIGSEGV && signal != SIGBUS) return false;
+    const auto address = reinterpret_cast<std::uintptr_t>(info.si_addr);
+    return t_info.prepared && address >= t_info.guard_low && address < t_info.guard_high;
+}
+
+// The action from before ours comes back: the system's default, or whoever handled the signal
+// before (a sanitizer, say). A fault returns to the faulting instruction, which runs again and
+// ends the process; a sent signal is sent again.
+void end_by(int signal, const siginfo_t& info) {
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+        if (kFatalSignals[i].number != signal) continue;
+        struct sigaction previous = g_previous[i];
+        if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
+            previous.sa_handler = SIG_DFL;
+        sigaction(signal, &previous, nullptr);
+        if (info.si_code <= 0 || signal == SIGABRT) {
+            sigset_t unblocked;
+            sigemptyset(&unblocked);
+            sigaddset(&unblocked, signal);
+            pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
+            raise(signal);
+        }
     }
 }
 
-// The previous action comes back and the handler returns: the faulting instruction runs again
-// and the signal then ends the process (or reaches whoever handled it before).
-void on_fault(int signal, siginfo_t* info, void*) {
-    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    if (t_info.prepared && address >= t_info.guard_low && address < t_info.guard_high)
+std::string_view signal_name(int signal) {
+    for (const FatalSignal& fatal : kFatalSignals)
+        if (fatal.number == signal) return fatal.name;
+    return "signal";
+}
+
+// A signal sent by a process (si_code SI_USER, SI_TKILL, SI_QUEUE, all <= 0) carries no fault
+// address, so it is never taken for an overflow.
+void on_fatal_signal(int signal, siginfo_t* info, void*) {
+    if (info->si_code > 0 && in_guard_region(signal, *info)) {
         write_overflow_report();
-    for (std::size_t i = 0; i < kFaultSignals.size(); ++i)
-        if (kFaultSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
+    } else if (enter_fatal_report()) {
+        if (FatalReporter reporter = g_reporter.load(); reporter != nullptr)
+            reporter({signal_name(signal), thread_name(), thread_id()});
+    }
+    // A fault inside the report comes here at once: enter_fatal_report refused it.
+    end_by(signal, *info);
 }
 
 void record_stack_bounds() {
@@ -112,9 +163,8 @@ void record_stack_bounds() {
                        pthread_attr_getguardsize(&attributes, &guard) == 0;
     pthread_attr_destroy(&attributes);
     if (!known) return;
-    // The main thread reports no guard size; the system keeps at least a page below it.
-    const long page = sysconf(_SC_PAGESIZE);
-    guard = std::max(guard, static_cast<std::size_t>(page > 0 ? page : 4096));
+    // The main thread reports no guard size; the system keeps a gap of many pages below it.
+    guard = std::max(guard, kStackGuardBytes);
     const auto bottom = reinterpret_cast<std::uintptr_t>(low);
     t_info.guard_low = bottom > guard ? bottom - guard : 0;
     t_info.guard_high = bottom;
@@ -126,11 +176,11 @@ void install_stack_overflow_handler() {
     static std::once_flag once;
     std::call_once(once, [] {
         struct sigaction action {};
-        action.sa_sigaction = on_fault;
+        action.sa_sigaction = on_fatal_signal;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < kFaultSignals.size(); ++i)
-            sigaction(kFaultSignals[i], &action, &g_previous[i]);
+        for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+            sigaction(kFatalSignals[i].number, &action, &g_previous[i]);
     });
     prepare_thread_for_overflow_reports();
 }
@@ -144,6 +194,18 @@ void prepare_thread_for_overflow_reports() {
     name.copy(t_info.name, t_info.name_length);
     t_info.id = current_thread_id();
     t_info.prepared = true;
+}
+
+void set_fatal_reporter(FatalReporter reporter) {
+    g_reporter.store(reporter);
+}
+
+bool enter_fatal_report() {
+    const std::uint64_t self = thread_id();
+    std::uint64_t reporting = 0;
+    if (g_reporting_thread.compare_exchange_strong(reporting, self)) return true;
+    if (reporting == self) return false;
+    for (;;) pause();
 }
 
 }  // namespace harness::platform

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/stack_overflow.hpp"
 #include "platform/thread.hpp"
 #include "platform/thread_root.hpp"
 
@@ -101,6 +102,8 @@ Result<JoinHandle> spawn_thread(ThreadOptions options, std::function<void()> bod
         if (int status = pthread_attr_setstacksize(attributes.get(), *size); status != 0)
             return Error::from_os_code(status);
     }
+    if (int status = pthread_attr_setguardsize(attributes.get(), kStackGuardBytes); status != 0)
+        return Error::from_os_code(status);
     auto state = std::make_shared<JoinHandle::State>();
     state->start.name = std::move(options.name);
     state->start.body = std::move(body);

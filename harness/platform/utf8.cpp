@@ -89,6 +89,20 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
+std::size_t unfinished_utf8_tail(std::string_view bytes) {
+    constexpr std::size_t kLongestTail = 3;
+    for (std::size_t back = 1; back <= kLongestTail && back <= bytes.size(); ++back) {
+        const std::size_t at = bytes.size() - back;
+        const auto lead = static_cast<std::uint8_t>(bytes[at]);
+        if (lead >= 0x80 && lead <= 0xBF) continue;
+        // A sequence cut short by the end of the bytes fails exactly there.
+        const bool begins_one = lead >= 0xC2 && lead <= 0xF4;
+        return begins_one && next_sequence(bytes, at) == -static_cast<std::ptrdiff_t>(back) ? back
+                                                                                            : 0;
+    }
+    return 0;
+}
+
 std::size_t decoding_piece_end(std::string_view bytes, std::size_t from, std::size_t piece_bytes,
                                std::string_view keep_with_previous) {
     for (std::size_t at = from + piece_bytes; at < bytes.size(); ++at) {

@@ -20,6 +20,10 @@ bool is_valid_utf8(std::string_view bytes);
 // Each maximal invalid subpart (as the Unicode standard recommends) is one U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
 
+// How many bytes at the end of `bytes` begin a well-formed sequence that is still missing its
+// last bytes (0 to 3): a writer that receives text in pieces holds them back for the next piece.
+std::size_t unfinished_utf8_tail(std::string_view bytes);
+
 // Where a piece of `bytes` that starts at `from` ends: at least `piece_bytes` later (or at the
 // end), before an ASCII byte that is not in `keep_with_previous`. Decoding restarts before every
 // ASCII byte, so pieces decoded one by one give exactly what decoding the whole gives.

@@ -14,6 +14,8 @@ namespace harness::platform {
 
 // Absent when `text` is not valid UTF-8.
 std::optional<std::wstring> to_wide(std::string_view text);
+// Each ill-formed sequence of `text` becomes U+FFFD.
+std::wstring to_wide_lossy(std::string_view text);
 // Absent when `text` is not valid UTF-16 (an unpaired surrogate).
 std::optional<std::string> to_utf8(std::wstring_view text);
 

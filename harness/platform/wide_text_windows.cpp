@@ -22,6 +22,16 @@ std::optional<std::wstring> to_wide(std::string_view text) {
     return wide;
 }
 
+std::wstring to_wide_lossy(std::string_view text) {
+    if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return std::wstring();
+    const int length = static_cast<int>(text.size());
+    const int needed = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    if (needed <= 0) return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), needed);
+    return wide;
+}
+
 std::optional<std::string> to_utf8(std::wstring_view text) {
     if (text.empty()) return std::string();
     if (text.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;

@@ -91,6 +91,16 @@ Status JunitFormatter::result(const CompletedTest& completed) {
     return {};
 }
 
+std::string JunitFormatter::testcase_text(const CompletedTest& completed) const {
+    XmlElementWriter xml;
+    write_testcase(xml, {completed.entry.desc,
+                         completed.outcome,
+                         completed.exec_time.value_or(std::chrono::nanoseconds::zero()),
+                         {},
+                         completed.output});
+    return xml.text();
+}
+
 void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& stored) const {
     using TagEnd = XmlElementWriter::TagEnd;
     const TestOutcome& outcome = stored.outcome;

@@ -52,6 +52,10 @@ class JunitFormatter final : public ReportFormatter {
     Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
 
+    // One result's testcase element as run_finish writes it; empty for a test ignored by its
+    // declaration. For writers that put the document together themselves (the fatal report).
+    std::string testcase_text(const CompletedTest& completed) const;
+
   private:
     struct StoredResult {
         TestDescriptor desc;

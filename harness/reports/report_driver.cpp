@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "execution/failed_checks.hpp"
+#include "execution/fatal_report.hpp"
 #include "harness/panic.hpp"
 
 namespace harness {
@@ -21,6 +22,17 @@ ReportDriver::ReportDriver(ReportFormatter& formatter, const RunOptions& options
       log_(std::move(log)),
       started_(std::chrono::steady_clock::now()) {}
 
+void ReportDriver::keep_fatal_report(std::unique_ptr<FatalEpilogue> epilogue) {
+    fatal_epilogue_ = std::move(epilogue);
+    refresh_fatal_report();
+}
+
+void ReportDriver::refresh_fatal_report() {
+    if (!fatal_epilogue_) return;
+    fatal_epilogue_->publish(tally_, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now() - started_));
+}
+
 Status ReportDriver::filtered_out(std::size_t count) {
     tally_.filtered_out = count;
     return {};
@@ -30,18 +42,28 @@ Status ReportDriver::run_started(std::size_t count, std::optional<std::uint64_t>
     tally_.total = count;
     // Passing tests are the common case; their records are made once, not grown by doubling.
     tally_.successes.reserve(count);
-    return formatter_.run_start(count, shuffle_seed);
+    const ReportWriteSection writing;
+    Status started = formatter_.run_start(count, shuffle_seed);
+    refresh_fatal_report();
+    return started;
 }
 
 Status ReportDriver::test_started(const TestEntry& entry) {
-    return formatter_.test_start(entry);
+    const ReportWriteSection writing;
+    Status started = formatter_.test_start(entry);
+    if (fatal_epilogue_) fatal_epilogue_->started(entry);
+    refresh_fatal_report();
+    return started;
 }
 
 Status ReportDriver::timeout(const TestEntry& entry) {
+    const ReportWriteSection writing;
     return formatter_.timeout_notice(entry);
 }
 
 Status ReportDriver::test_completed(CompletedTest completed) {
+    const ReportWriteSection writing;
+    if (fatal_epilogue_) fatal_epilogue_->completed(completed);
     if (Status written = log_.write(run_log_line(completed)); !written) return written;
     // Nothing shows a passing test's output unless it is asked for, and the run log never
     // does: it is freed here, before the formatter or the tally sees the test.
@@ -49,10 +71,13 @@ Status ReportDriver::test_completed(CompletedTest completed) {
         std::string().swap(completed.output);
     if (Status reported = formatter_.result(completed); !reported) return reported;
     tally_.record(std::move(completed));
+    refresh_fatal_report();
     return {};
 }
 
 Result<bool> ReportDriver::finish() {
+    const ReportWriteSection writing;
+    fatal_epilogue_.reset();
     tally_.suite_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now() - started_);
     if (!options_.fail_fast && tally_.current_test_count() != tally_.total) {

@@ -6,6 +6,7 @@
 
 #include "execution/run_events.hpp"
 #include "options/run_options.hpp"
+#include "reports/fatal_epilogue.hpp"
 #include "reports/formatter.hpp"
 #include "reports/run_log.hpp"
 #include "reports/run_tally.hpp"
@@ -18,6 +19,10 @@ class ReportDriver final : public RunEventSink {
     // starts) and starts the suite clock. `formatter` must outlive the driver.
     static Result<std::unique_ptr<ReportDriver>> create(ReportFormatter& formatter,
                                                         const RunOptions& options);
+
+    // From now on, after every event, keeps the report of a fatal end of the run up to date
+    // (see fatal_epilogue.hpp); `finish` withdraws it.
+    void keep_fatal_report(std::unique_ptr<FatalEpilogue> epilogue);
 
     Status filtered_out(std::size_t count) override;
     Status run_started(std::size_t count, std::optional<std::uint64_t> shuffle_seed) override;
@@ -37,6 +42,9 @@ class ReportDriver final : public RunEventSink {
     LogFile log_;
     RunTally tally_;
     std::chrono::steady_clock::time_point started_;
+    std::unique_ptr<FatalEpilogue> fatal_epilogue_;
+
+    void refresh_fatal_report();
 };
 
 }  // namespace harness

@@ -80,3 +80,28 @@ def normalise(text):
 def leftover_entries(tmpdir):
     """What a run left in its temporary directory."""
     return sorted(os.listdir(tmpdir))
+
+
+def windows_programs_in(prefix, names):
+    """(pid, name) of the live host processes that run one of the Windows programs `names`
+    (lower case, such as "velk.exe") under Wine in `prefix`."""
+    marker = f"WINEPREFIX={prefix}".encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if marker not in f.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                first = f.read().split(b"\0")[0].decode("utf-8", "replace")
+            with open(f"/proc/{entry}/stat") as f:
+                if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    continue
+        except OSError:
+            continue
+        name = re.split(r"[\\/]", first)[-1].lower()
+        if name in names:
+            found.append((int(entry), name))
+    return found

@@ -1,4 +1,5 @@
-// A test that overflows its thread's stack, for the end-to-end test of the overflow report.
+// Tests that overflow their thread's stack, for the end-to-end test of the overflow report:
+// with small frames, and with frames so large that one of them may step past a small guard.
 #include <harness/harness.hpp>
 
 #include <cstddef>
@@ -6,20 +7,29 @@
 
 namespace {
 
-// Each call keeps a frame of its own alive, so the recursion cannot be turned into a loop. The
-// limit is never reached: the stack ends long before. Never inlined: a Release build would
-// fold several calls into one frame larger than the guard page, and step over it.
+// Each call keeps a frame of its own alive, so the recursion cannot be turned into a loop, and
+// is never inlined into its caller, so no frame grows to several. The limit is never reached:
+// the stack ends long before.
+template <std::size_t kFrameBytes>
 [[gnu::noinline]] std::size_t descend(std::size_t depth, std::size_t limit) {
-    volatile char frame[1024];
+    volatile char frame[kFrameBytes];
     frame[0] = static_cast<char>(depth);
     if (depth == limit) return 0;
-    return descend(depth + 1, limit) + static_cast<std::size_t>(frame[0]);
+    return descend<kFrameBytes>(depth + 1, limit) + static_cast<std::size_t>(frame[0]);
 }
 
 }  // namespace
 
 HARNESS_TEST(overflows_its_stack) {
-    harness::assert_ne(descend(0, SIZE_MAX), std::size_t{0});
+    harness::assert_ne(descend<1024>(0, SIZE_MAX), std::size_t{0});
+}
+
+HARNESS_TEST(overflows_with_8_kib_frames) {
+    harness::assert_ne(descend<8 * 1024>(0, SIZE_MAX), std::size_t{0});
+}
+
+HARNESS_TEST(overflows_with_64_kib_frames) {
+    harness::assert_ne(descend<64 * 1024>(0, SIZE_MAX), std::size_t{0});
 }
 
 HARNESS_MAIN()

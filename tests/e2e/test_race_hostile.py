@@ -10,6 +10,7 @@ the sandbox home is left in it and no tool process of the run is alive.
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -28,6 +29,10 @@ NOT_FOUND = 'Os { code: 2, kind: NotFound, message: "No such file or directory" 
 PERMISSION_DENIED = 'Os { code: 13, kind: PermissionDenied, message: "Permission denied" }'
 BROKEN_PIPE = 'Os { code: 32, kind: BrokenPipe, message: "Broken pipe" }'
 PASSED_LINE = "\ntest result: ok. 1 passed; 0 failed;"
+# The hostile build waits this long for each tool; its hung tools wait up to 60 s by themselves.
+HOSTILE_BOUND = "10 s"
+# A check that is not held up by a tool ends well within this.
+UNHELD_SECONDS = 30
 # How long a tool process may take to notice that its sandbox home has gone.
 PROCESS_DEADLINE_SECONDS = 10
 NOBODY = 65534
@@ -38,6 +43,26 @@ FLOOD_BYTES = 300 * 1024 * 1024
 FLOOD_RSS_LIMIT = 6 * FLOOD_BYTES + (768 if os.environ.get("HARNESS_SANITIZE") else 64) * 2**20
 
 POSIX_BUILD = os.name == "posix" and not STREAM_HOOK_RACE.endswith(".exe")
+
+
+def command_line_of(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().split(b"\0")
+    except OSError:
+        return []
+
+
+def wait_for_tool_command(tmpdir, command, timeout=60):
+    """Waits until a hostile_tool process of the run is running `command`."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for pid in tool_processes_of(tmpdir, HOSTILE_TOOL):
+            arguments = command_line_of(pid)
+            if len(arguments) > 1 and arguments[1] == command.encode():
+                return
+        time.sleep(0.02)
+    raise AssertionError(f"no hostile_tool {command} started within {timeout} s")
 
 
 def tool_processes_of(tmpdir, tool):
@@ -66,14 +91,17 @@ class Run:
         self.peak_rss_bytes = peak_rss_bytes
 
 
-def run_check(program, tmpdir, env=None, as_nobody=False, timeout=300):
-    """Runs `program` with TMPDIR=`tmpdir`; the peak RSS is that of the check process."""
+def run_check(program, tmpdir, env=None, as_nobody=False, timeout=300, while_running=None):
+    """Runs `program` with TMPDIR=`tmpdir`; the peak RSS is that of the check process.
+    `while_running`, when given, is called with the process once it has started."""
     environment = clean_environment(**(env or {}))
     environment["TMPDIR"] = tmpdir
     demote = {"user": NOBODY, "group": NOBODY, "extra_groups": []} if as_nobody else {}
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         process = subprocess.Popen([program], env=environment, stdin=subprocess.DEVNULL,
                                    stdout=out, stderr=err, **demote)
+        if while_running:
+            while_running(process)
         deadline = time.monotonic() + timeout
         while True:
             pid, status, usage = os.wait4(process.pid, os.WNOHANG)
@@ -152,6 +180,71 @@ class HostileSurroundings(unittest.TestCase):
         with open(record + ".session", "rb") as f:
             self.assertEqual(f.read(), b'ab"cd')
         self.assert_nothing_left(tmpdir, HOSTILE_TOOL)
+
+    def test_tool_that_never_ends_fails_the_check_naming_the_step_and_the_bound(self):
+        for mode, step in (("hung-send", "send"), ("hung-hook-check", "hook-check"),
+                           ("hung-stop", "stop")):
+            with self.subTest(mode=mode):
+                tmpdir = self.new_tmpdir()
+                started = time.monotonic()
+                result = run_check(HOSTILE_TOOL_CHECK, tmpdir, env={"HOSTILE_TOOL_MODE": mode})
+                self.assert_failed_with(result, f"{step} did not end within {HOSTILE_BOUND}")
+                self.assertLess(time.monotonic() - started, UNHELD_SECONDS)
+                self.assertEqual(tool_processes_of(tmpdir, HOSTILE_TOOL), [])
+                self.assert_nothing_left(tmpdir, HOSTILE_TOOL)
+
+    def test_background_processes_of_a_tool_do_not_hold_the_check_up(self):
+        # A send, or a listener, whose background process keeps its output pipes open: once the
+        # tool itself has ended, what it left running is ended with it.
+        for mode in ("background-send", "listener-child"):
+            with self.subTest(mode=mode):
+                tmpdir = self.new_tmpdir()
+                started = time.monotonic()
+                result = run_check(HOSTILE_TOOL_CHECK, tmpdir, env={"HOSTILE_TOOL_MODE": mode})
+                self.assertEqual(result.status, 0, result.out + result.err)
+                self.assertIn(PASSED_LINE, result.out)
+                self.assertLess(time.monotonic() - started, UNHELD_SECONDS)
+                self.assertEqual(tool_processes_of(tmpdir, HOSTILE_TOOL), [])
+                self.assertEqual(sorted(os.listdir(tmpdir)), [])
+
+    def test_listener_output_held_by_an_escaped_process_fails_at_its_bound(self):
+        tmpdir = self.new_tmpdir()
+        started = time.monotonic()
+        result = run_check(HOSTILE_TOOL_CHECK, tmpdir,
+                           env={"HOSTILE_TOOL_MODE": "escaped-listener-child"})
+        self.assertLess(time.monotonic() - started, UNHELD_SECONDS)
+        self.assert_failed_with(
+            result, f"listener output did not end within {HOSTILE_BOUND} of the listener's end")
+        # The escaped process ends by itself once the sandbox home has gone.
+        self.assert_nothing_left(tmpdir, HOSTILE_TOOL)
+
+    def test_final_line_ending_in_a_carriage_return_keeps_it(self):
+        tmpdir = self.new_tmpdir()
+        result = run_check(HOSTILE_TOOL_CHECK, tmpdir,
+                           env={"HOSTILE_TOOL_MODE": "final-carriage-return"})
+        self.assertEqual(result.status, 101, result.out + result.err)
+        self.assertRegex(result.out,
+                         r'stream_count=1 hook_count=1 \(expected total=1\)\n'
+                         r'stream stdout: "RACE_TOKEN_body_\d+_\d+\\r\\n"\n'
+                         r'hook stdout: "RACE_TOKEN_body_\d+_\d+\\n"\n')
+        self.assert_nothing_left(tmpdir, HOSTILE_TOOL)
+
+    def test_termination_signal_kills_the_tools_and_removes_the_sandbox_home(self):
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=number.name):
+                tmpdir = self.new_tmpdir()
+
+                def interrupt(process):
+                    wait_for_tool_command(tmpdir, "send")
+                    process.send_signal(number)
+
+                result = run_check(HOSTILE_TOOL_CHECK, tmpdir, timeout=UNHELD_SECONDS,
+                                   env={"HOSTILE_TOOL_MODE": "hung-send"},
+                                   while_running=interrupt)
+                self.assertEqual(result.status, -number, result.out + result.err)
+                # Killed and reaped before the check ended: nothing to wait for.
+                self.assertEqual(tool_processes_of(tmpdir, HOSTILE_TOOL), [])
+                self.assertEqual(sorted(os.listdir(tmpdir)), [])
 
     def test_listener_writing_hundreds_of_megabytes(self):
         tmpdir = self.new_tmpdir()

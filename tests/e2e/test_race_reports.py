@@ -174,6 +174,26 @@ class RaceReports(unittest.TestCase):
                          'error: io error when listing tests: Os { code: 28, kind: StorageFull,'
                          ' message: "No space left on device" }\n')
 
+    def test_unwritable_usage_text_is_an_io_error(self):
+        full_disk = ('Os { code: 28, kind: StorageFull, message: "No space left on device" }',
+                     lambda: open("/dev/full", "wb"))
+        closed_pipe = ('Os { code: 32, kind: BrokenPipe, message: "Broken pipe" }',
+                       closed_pipe_writer)
+        for error, make_stdout in (full_disk, closed_pipe):
+            with self.subTest(error=error), make_stdout() as stdout:
+                completed = subprocess.run([STREAM_HOOK_RACE, "--help"], stdout=stdout,
+                                           stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(completed.returncode, 101)
+                self.assertEqual(completed.stderr.decode(),
+                                 f"error: io error when writing the usage text: {error}\n")
+
+
+def closed_pipe_writer():
+    """The write end of a pipe whose read end is already closed."""
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    return os.fdopen(write_end, "wb")
+
 
 if __name__ == "__main__":
     unittest.main()

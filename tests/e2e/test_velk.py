@@ -355,6 +355,19 @@ class CommandTest(VelkTestCase):
                 self.assertEqual(listener.wait_exit(EVENT_LIMIT), 1)
                 self.assertFalse(sandbox.state_home.joinpath(removed).exists())
 
+    def test_listener_ends_when_its_home_directory_disappears(self):
+        # The state home lives elsewhere here, so only the home directory goes.
+        sandbox = self.sandbox()
+        home = Path(tempfile.mkdtemp(prefix="velk-home-"))
+        self.addCleanup(shutil.rmtree, home, True)
+        listener = Listener("agent", 10, {**sandbox.env(), "HOME": str(home),
+                                          "USERPROFILE": str(home)})
+        self.addCleanup(listener.close)
+        sandbox.wait_session_id("agent")
+        shutil.rmtree(home)
+        self.assertEqual(listener.wait_exit(EVENT_LIMIT), 1)
+        self.assertTrue(sandbox.agent_dir("agent").exists())
+
     def test_listener_ends_when_its_output_fails_and_keeps_the_message(self):
         sandbox = self.sandbox()
         process = subprocess.Popen(
@@ -370,9 +383,26 @@ class CommandTest(VelkTestCase):
         sandbox.wait_session_id("agent")
         sandbox.send("agent", b"nobody reads this\n")
         self.assertTrue(wait_until(lambda: process.poll() is not None))
-        claimed = sandbox.agent_dir("agent") / "claimed"
-        kept = [path.read_bytes() for path in claimed.iterdir()]
+        # It may have ended before the message came, or failed to print it: either way the
+        # message is kept, not lost.
+        kept = [path.read_bytes() for box in ("pending", "claimed")
+                for path in (sandbox.agent_dir("agent") / box).iterdir()]
         self.assertEqual(kept, [b"nobody reads this"])
+
+    def test_listener_with_nothing_to_deliver_ends_when_nobody_reads_its_output(self):
+        sandbox = self.sandbox()
+        process = subprocess.Popen(
+            [VELK, "poll", "agent", "listen", "--pulse-interval", "10"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            env=sandbox.env())
+        self.addCleanup(process.wait)
+        self.addCleanup(process.kill)
+        sandbox.wait_session_id("agent")
+        process.stdout.close()
+        self.assertEqual(process.wait(EVENT_LIMIT), 1)
+        self.assertEqual(process.stderr.read(),
+                         b"velk: nobody reads standard output; the listener ends\n")
+        process.stderr.close()
 
     def test_state_home_is_created_when_missing(self):
         sandbox = self.sandbox()

@@ -10,14 +10,18 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import time
 import unittest
 
-from e2e_support import E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE, normalise
+from e2e_support import (E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE, normalise,
+                         windows_programs_in)
+from test_fatal_ends import FORMATS, ReportChecks, running_tests
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
 OVERFLOW_PROGRAM = os.environ.get("OVERFLOW_PROGRAM", "")
+MISBEHAVING_PROGRAM = os.environ.get("MISBEHAVING_PROGRAM", "")
 WRITING_TESTS_PROGRAM = os.environ.get("WRITING_TESTS_PROGRAM", "")
 # A process the system ended for a stack overflow exits with the exception's code; Wine gives
 # its host process the low byte of it.
@@ -33,8 +37,13 @@ WINESERVER = installed("/usr/lib/wine/wineserver64", "wineserver")
 PREFIX = os.path.join(BUILD_DIR, "wine-prefix")
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 NAME = "stream_and_hook_check_deliver_exactly_once"
-# Ending processes that linger (a stand-in left behind) would take no longer than this.
+# The prefix's server ends a few seconds after its last process; leftovers are ended first.
 WINESERVER_DEADLINE_SECONDS = 120
+# How long a program of the project may take to end after the program that started it has.
+LEFTOVER_DEADLINE_SECONDS = 10
+# A run of one program; far above its normal time, far below the CTest limit.
+RUN_DEADLINE_SECONDS = 120
+PROGRAMS = ("velk.exe", "stream_hook_race.exe", "e2e_program.exe", "overflow_program.exe")
 
 PASS_SUMMARY = ("\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out;"
                 " finished in {seconds}s\n\n")
@@ -64,7 +73,7 @@ class Completed:
         self.err = completed.stderr.decode("utf-8", "replace")
 
 
-def run_exe(program, args=(), env=None, timeout=300):
+def run_exe(program, args=(), env=None, timeout=RUN_DEADLINE_SECONDS):
     completed = subprocess.run([WINE, program, *args], env=wine_environment(env),
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, timeout=timeout)
@@ -75,6 +84,25 @@ def wait_for_prefix_to_empty():
     """Returns once every process of the prefix has ended and its server has stopped."""
     subprocess.run([WINESERVER, "-w"], env=wine_environment({}),
                    timeout=WINESERVER_DEADLINE_SECONDS, check=True)
+
+
+def programs_in_prefix():
+    """(pid, program) of the project's programs that run in the prefix, as host processes."""
+    return windows_programs_in(PREFIX, PROGRAMS)
+
+
+def end_leftovers():
+    """Waits a short while for the project's programs to end; ends and names those that do not."""
+    deadline = time.monotonic() + LEFTOVER_DEADLINE_SECONDS
+    while programs_in_prefix() and time.monotonic() < deadline:
+        time.sleep(0.05)
+    leftovers = programs_in_prefix()
+    for pid, _ in leftovers:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    return [f"{name} (pid {pid})" for pid, name in leftovers]
 
 
 def setUpModule():
@@ -126,9 +154,14 @@ class RaceCheckUnderWine(unittest.TestCase):
         result = run_exe(STREAM_HOOK_RACE, env=env)
         self.assertEqual(result.status, status, result.out + result.err)
         self.assertEqual(result.stderr, b"")
-        # No stand-in outlives the check, and its sandbox home is gone.
-        wait_for_prefix_to_empty()
-        self.assertEqual(temp_entries(), [])
+        # No stand-in outlives the check, and its sandbox home is gone. A leftover fails this
+        # case at once, by name, and is ended so that the next case starts clean.
+        leftovers = end_leftovers()
+        left_files = temp_entries()
+        for leftover in left_files:
+            shutil.rmtree(leftover, ignore_errors=True)
+        self.assertEqual(leftovers, [])
+        self.assertEqual(left_files, [])
         return result
 
     def test_correct_stand_in_passes(self):
@@ -147,13 +180,12 @@ class RaceCheckUnderWine(unittest.TestCase):
         before = time.time_ns()
         result = self.check("duplicate", 101)
         after = time.time_ns()
-        # The stand-in prints its hook output in the C runtime's text mode: "\n" becomes
-        # "\r\n" there, and the check shows the carriage return in quoted form.
+        # The stand-in ends its lines with LF alone on Windows too.
         self.assertEqual(with_token(normalise(result.out)), failed_check(
             "assertion `left == right` failed: exactly-once invariant violated:"
             " stream_count=1 hook_count=1 (expected total=1)\n"
             'stream stdout: "{token}\\n"\n'
-            'hook stdout: "{token}\\r\\n"\n'
+            'hook stdout: "{token}\\n"\n'
             "  left: 2\n"
             " right: 1"))
         tokens = set(re.findall(r"RACE_TOKEN_body_(\d+)_(\d+)", result.out))
@@ -166,12 +198,34 @@ class RaceCheckUnderWine(unittest.TestCase):
 
     def test_failing_send_shows_its_standard_error(self):
         result = self.check("send-fails", 101)
-        # The stand-in's standard error is in text mode too.
         self.assertEqual(normalise(result.out), failed_check(
             "assertion `left == right` failed: send must exit 0; stderr: "
-            "velk: send failed: injected fault send-fails\r\n\n"
+            "velk: send failed: injected fault send-fails\n\n"
             "  left: 3\n"
             " right: 0"))
+
+    def test_tools_end_with_the_check_however_it_ends(self):
+        # ignore-stop keeps the listener running for the whole stop window; the check is killed
+        # meanwhile, before it can stop anything itself.
+        process = subprocess.Popen([WINE, STREAM_HOOK_RACE],
+                                   env=wine_environment({"VELK_FAULT": "ignore-stop"}),
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(process.wait)
+        deadline = time.monotonic() + RUN_DEADLINE_SECONDS
+        while time.monotonic() < deadline:
+            running = programs_in_prefix()
+            if "velk.exe" in {name for _, name in running}:
+                break
+            time.sleep(0.05)
+        self.assertIn("velk.exe", {name for _, name in running})
+        for pid, name in running:
+            if name == "stream_hook_race.exe":
+                os.kill(pid, signal.SIGKILL)
+        self.assertEqual(end_leftovers(), [])
+        # A killed check cannot remove its sandbox home.
+        for leftover in temp_entries():
+            shutil.rmtree(leftover, ignore_errors=True)
 
     def test_missing_file_is_the_systems_not_found_error(self):
         result = self.check("no-info", 101)
@@ -316,17 +370,16 @@ class FormatsUnderWine(unittest.TestCase):
 
 
 class BacktraceUnderWine(unittest.TestCase):
-    def test_frames_are_numbered_return_addresses(self):
-        result = run_exe(E2E_PROGRAM, ["fail_panic", "--exact"], {"HARNESS_BACKTRACE": "1"})
+    def test_frames_are_numbered_and_named_or_shown_by_address(self):
+        result = run_exe(E2E_PROGRAM, ["fail_panic", "--exact"], {"HARNESS_BACKTRACE": "full"})
         self.assertEqual(result.status, 101, result.err)
-        trace = re.search(r"\nstack backtrace:\n((?: *\d+: .*\n)+)", result.out)
-        self.assertIsNotNone(trace, result.out)
-        # Addresses alone cannot be told apart, so nothing is left out and nothing says so.
-        self.assertNotIn("are left out", result.out)
-        lines = trace.group(1).splitlines()
-        self.assertGreater(len(lines), 0)
-        for number, line in enumerate(lines):
-            self.assertRegex(line, rf"^ *{number}: 0x[0-9a-f]*[1-9a-f][0-9a-f]*$")
+        frames = re.findall(r"^ *(\d+): (.*)$", result.out, re.MULTILINE)
+        self.assertGreater(len(frames), 0, result.out)
+        self.assertEqual([int(number) for number, _ in frames], list(range(len(frames))))
+        # Frames outside the executable's debug information (the system's) show an address.
+        for _, function in frames:
+            self.assertRegex(function, r"^(0x[0-9a-f]+|[^ ].*)$")
+        self.assertIn("harness_test_fn_fail_panic", [function for _, function in frames])
 
 
 class StackOverflowUnderWine(unittest.TestCase):
@@ -346,6 +399,42 @@ class StackOverflowUnderWine(unittest.TestCase):
         default = run_exe(E2E_PROGRAM, ["stack_hungry", "--exact"])
         self.assertEqual(default.status, STACK_OVERFLOW_STATUS, default.out)
         self.assertRegex(default.err, r"^\nthread 'stack_hungry' \(\d+\) has overflowed its stack\n$")
+
+
+class FatalEndsUnderWine(ReportChecks):
+    """An access violation and abort() among running tests: the report is whole in every
+    format and the process ends as the system ends it (Wine gives the low byte of the code)."""
+
+    def test_access_violation_and_abort_in_every_format(self):
+        cases = (("null-dereference", 0xC0000005 & 0xFF, "EXCEPTION_ACCESS_VIOLATION"),
+                 ("abort", 3, "SIGABRT"))
+        names = ["a_passes_first", "misbehaves", "waits_for_the_misbehaving_test"]
+        for misbehaviour, status, name in cases:
+            for fmt in FORMATS:
+                with self.subTest(misbehaviour=misbehaviour, fmt=fmt):
+                    result = run_exe(MISBEHAVING_PROGRAM,
+                                     [*UNSTABLE, "--format", fmt, "--test-threads", "3",
+                                      "--exact", *names],
+                                     {**GATE, "MISBEHAVIOUR": misbehaviour,
+                                      "WAIT_FOR_WAITER": "1"})
+                    self.assertEqual(result.status, status, result.out + result.err)
+                    reason = f"fatal signal {name}"
+                    self.check_standard_error(result.err, reason, names[1:])
+                    running = running_tests(result.err)
+                    self.check_report(fmt, result.out, reason, failed=running,
+                                      passed=[n for n in names if n not in running])
+
+    def test_output_past_the_capture_leaves_the_document_whole(self):
+        for fmt in ("json", "junit"):
+            with self.subTest(fmt=fmt):
+                result = run_exe(MISBEHAVING_PROGRAM,
+                                 [*UNSTABLE, "--format", fmt, "--exact", "misbehaves"],
+                                 {**GATE, "MISBEHAVIOUR": "stray-output"})
+                self.assertEqual(result.status, 0, result.err)
+                for line in ("printf output", "plain thread output", "child process output"):
+                    self.assertIn(line, result.err)
+                    self.assertNotIn(line, result.out)
+                self.check_report(fmt, result.out, "", failed=[], passed=["misbehaves"])
 
 
 class ColourUnderWine(unittest.TestCase):

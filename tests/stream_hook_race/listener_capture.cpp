@@ -14,7 +14,9 @@ SharedCapture create_capture_buffer() {
 
 std::optional<std::string_view> captured_line(std::string_view raw_line) {
     if (!harness::platform::is_valid_utf8(raw_line)) return std::nullopt;
-    if (raw_line.ends_with('\n')) raw_line.remove_suffix(1);
+    // A final line without a newline stays whole, a carriage return at its end included.
+    if (!raw_line.ends_with('\n')) return raw_line;
+    raw_line.remove_suffix(1);
     if (raw_line.ends_with('\r')) raw_line.remove_suffix(1);
     return raw_line;
 }
@@ -55,13 +57,41 @@ void capture_lines(platform::PipeReader pipe, CaptureBuffer& buffer) {
     }
 }
 
-harness::Thread start_reader(platform::PipeReader pipe, SharedCapture buffer) {
+ReaderThread::~ReaderThread() {
+    if (ended_ && !panicked_ && !gave_up_) static_cast<void>(join_within(kReaderBound));
+}
+
+std::optional<bool> ReaderThread::join_within(std::chrono::milliseconds bound) {
+    if (panicked_) return panicked_;
+    {
+        std::unique_lock lock(ended_->mutex);
+        if (!ended_->changed.wait_for(lock, bound, [&] { return ended_->ended; })) {
+            gave_up_ = true;
+            return std::nullopt;
+        }
+    }
+    panicked_ = handle_.join();
+    return panicked_;
+}
+
+ReaderThread start_reader(platform::PipeReader pipe, SharedCapture buffer) {
     // std::function needs a copyable body; the pipe travels in a shared holder that only the
     // thread uses.
     auto owned_pipe = std::make_shared<platform::PipeReader>(std::move(pipe));
-    return harness::spawn([owned_pipe, buffer = std::move(buffer)] {
+    auto ended = std::make_shared<ReaderThread::Ended>();
+    harness::Thread thread = harness::spawn([owned_pipe, buffer = std::move(buffer), ended] {
+        // Marks the end however the thread ends, a panic included.
+        struct MarkEnded {
+            ReaderThread::Ended& ended;
+            ~MarkEnded() {
+                std::lock_guard lock(ended.mutex);
+                ended.ended = true;
+                ended.changed.notify_all();
+            }
+        } mark{*ended};
         capture_lines(std::move(*owned_pipe), *buffer);
     });
+    return ReaderThread(std::move(thread), std::move(ended));
 }
 
 std::string copy_listener_output(CaptureBuffer& buffer) {

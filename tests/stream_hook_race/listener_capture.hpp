@@ -3,10 +3,10 @@
 // that the scenario looks into while the race goes on.
 //
 //   race_check::SharedCapture buffer = race_check::create_capture_buffer();
-//   harness::Thread reader = race_check::start_reader(std::move(pipe), buffer);
+//   race_check::ReaderThread reader = race_check::start_reader(std::move(pipe), buffer);
 //   race_check::TokenScan scan(token);
 //   bool seen = race_check::token_seen(*buffer, scan);  // scans only what came since
-//   (void)reader.join();
+//   std::optional<bool> panicked = reader.join_within(20s);  // absent: still running
 //   std::size_t count = race_check::count_token(*buffer, token);
 //
 // The buffer only grows, by whole lines each followed by one "\n", so every look ends at a line
@@ -14,8 +14,11 @@
 // lock (a holder panicked) fails either side with the generic error text and
 // "PoisonError { .. }".
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,10 +44,43 @@ std::optional<std::string_view> captured_line(std::string_view raw_line);
 // valid UTF-8; then closes the pipe. Panics when the lock is poisoned.
 void capture_lines(harness::platform::PipeReader pipe, CaptureBuffer& buffer);
 
+// The reader thread's handle, with a wait for its end that has a bound: the output ends only
+// when every process holding the pipe's other end has closed it, and a process the listener
+// started may hold it for as long as it likes.
+class ReaderThread {
+  public:
+    // Set by the thread as it ends, normally or by a panic.
+    struct Ended {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool ended = false;
+    };
+
+    ReaderThread(harness::Thread handle, std::shared_ptr<Ended> ended)
+        : handle_(std::move(handle)), ended_(std::move(ended)) {}
+    ReaderThread(ReaderThread&&) noexcept = default;
+    ReaderThread& operator=(ReaderThread&&) = delete;
+    // Waits for the thread as join_within(kReaderBound) does, unless a wait already ran out; a
+    // thread still running then is left to end by itself when the output ends.
+    ~ReaderThread();
+
+    // Once the thread has ended within `bound` it is joined: whether it ended by a panic.
+    // Absent when it still runs then.
+    std::optional<bool> join_within(std::chrono::milliseconds bound);
+
+  private:
+    harness::Thread handle_;
+    std::shared_ptr<Ended> ended_;
+    std::optional<bool> panicked_;  // once joined
+    bool gave_up_ = false;          // once a wait ran out
+};
+
+inline constexpr std::chrono::seconds kReaderBound{20};
+
 // Starts a thread of the test (harness::spawn) that runs capture_lines. The thread owns the pipe
 // and its own reference to the buffer, so a handle released without join (the scenario failing
 // early) leaves nothing dangling.
-harness::Thread start_reader(harness::platform::PipeReader pipe, SharedCapture buffer);
+ReaderThread start_reader(harness::platform::PipeReader pipe, SharedCapture buffer);
 
 // The whole text, copied under the lock, for a message that quotes it. Panics when the lock
 // is poisoned.

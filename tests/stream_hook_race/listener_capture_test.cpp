@@ -54,8 +54,8 @@ PrintingChild print(std::string_view bytes) {
 // The text the reader thread collects from a child.
 std::string captured_from(PrintingChild printing) {
     SharedCapture buffer = create_capture_buffer();
-    harness::Thread reader = start_reader(std::move(printing.output), buffer);
-    EXPECT_FALSE(reader.join());
+    ReaderThread reader = start_reader(std::move(printing.output), buffer);
+    EXPECT_EQ(reader.join_within(kReaderBound), false);
     EXPECT_EQ(*printing.child.wait(), 0);
     EXPECT_EQ(buffer.use_count(), 1) << "the reader thread let go of the buffer";
     return copy_listener_output(*buffer);
@@ -76,6 +76,8 @@ TEST(ListenerCaptureTest, ReaderNormalisesLineEndsAndStopsAtTheFirstInvalidLine)
         {"", ""},
         {"first\r\nsecond\n", "first\nsecond\n"},
         {"one\ntwo without newline", "one\ntwo without newline\n"},
+        {"TOKEN\r", "TOKEN\r\n"},
+        {"a\r\nTOKEN\r", "a\nTOKEN\r\n"},
         {"one\ntwo\nth\xffree\nfour\n", "one\ntwo\n"},
         {"\n\r\n", "\n\n"},
         {"a\r\r\n", "a\r\n"},
@@ -97,7 +99,7 @@ TEST(ListenerCaptureTest, LinesLongerThanTheReadBufferStayWhole) {
 TEST(ListenerCaptureTest, CapturedLineStripsOneNewlineThenOneCarriageReturn) {
     EXPECT_EQ(captured_line("a\r\n"), "a");
     EXPECT_EQ(captured_line("a\n\n"), "a\n");
-    EXPECT_EQ(captured_line("a\r"), "a");
+    EXPECT_EQ(captured_line("a\r"), "a\r") << "a final line without a newline stays whole";
     EXPECT_EQ(captured_line("\xe2\x82"), std::nullopt);
 }
 
@@ -128,8 +130,8 @@ TEST(ListenerCaptureTest, ReaderPanicsOnAPoisonedBufferAndLeavesItUnchanged) {
     PrintingChild printing = print("line\n");
     SharedCapture buffer = create_capture_buffer();
     poison(*buffer);
-    harness::Thread reader = start_reader(std::move(printing.output), buffer);
-    EXPECT_TRUE(reader.join());
+    ReaderThread reader = start_reader(std::move(printing.output), buffer);
+    EXPECT_EQ(reader.join_within(kReaderBound), true);
     (void)printing.child.wait();
     auto guard = buffer->lock();
     ASSERT_FALSE(guard.ok());
@@ -142,9 +144,9 @@ TEST(ListenerCaptureTest, ReaderPanicReportLandsInTheStartingThreadsCapture) {
     SharedCapture buffer = create_capture_buffer();
     poison(*buffer);
     harness::set_current_capture(test_output);
-    harness::Thread reader = start_reader(std::move(printing.output), buffer);
+    ReaderThread reader = start_reader(std::move(printing.output), buffer);
     harness::set_current_capture(nullptr);
-    EXPECT_TRUE(reader.join());
+    EXPECT_EQ(reader.join_within(kReaderBound), true);
     (void)printing.child.wait();
     const std::string captured = harness::copy_capture(*test_output);
     EXPECT_TRUE(captured.starts_with("\nthread '<unnamed>' (")) << captured;

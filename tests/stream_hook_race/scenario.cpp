@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "count.hpp"
@@ -12,7 +13,9 @@
 #include "sandbox_home.hpp"
 #include "session_id.hpp"
 #include "state_paths.hpp"
+#include "termination_cleanup.hpp"
 #include "tool_invocations.hpp"
+#include "tool_process.hpp"
 #include "unique_name.hpp"
 #include "verdict.hpp"
 
@@ -54,34 +57,40 @@ void wait_for_listener_exit(platform::Child& listener) {
 
 }  // namespace
 
-void run_race_scenario(std::string_view tool) {
+void run_race_scenario(std::string_view tool, const ToolBounds& bounds) {
+    clean_up_on_termination_request();
     const platform::TempDir home = prepare_sandbox_home(tool);
+    const HomeOnRecord home_on_record(home.path());
     const std::string agent = unique_name("stream_hook_race");
-    platform::Child listener = start_listener(
+    // Released after the listener, whose end lets the reader's output end.
+    std::optional<ReaderThread> reader;
+    ToolProcess listener = start_listener(
         tool, home.path(), {"poll", agent, "listen", "--setup", "--pulse-interval", "10"}, {});
     platform::PipeReader listener_output =
-        harness::expect(listener.take_stdout(), "stream child stdout missing");
+        harness::expect(listener->take_stdout(), "stream child stdout missing");
     const SharedCapture buffer = create_capture_buffer();
-    harness::Thread reader = start_reader(std::move(listener_output), buffer);
+    reader.emplace(start_reader(std::move(listener_output), buffer));
 
     platform::sleep_ms(kSettleMs);
     const std::string session_id =
         read_session_id(agent_state_directory(home.path(), agent) / "info.json");
 
     const std::string token = "RACE_TOKEN_" + unique_name("body");
-    const SendOutcome sent = send_message(tool, home.path(), agent, token);
+    const SendOutcome sent = send_message(tool, home.path(), agent, token, bounds.tool_run);
     harness::assert_eq(sent.exit_code, 0, "send must exit 0; stderr: " + sent.stderr_text);
     platform::sleep_ms(kRaceGapMs);
-    const HookCheckOutcome hook = run_hook_check(tool, home.path(), session_id);
+    const HookCheckOutcome hook = run_hook_check(tool, home.path(), session_id, bounds.tool_run);
     harness::assert_eq(hook.exit_code, 0, "hook-check must always exit 0");
 
     poll_for_token(*buffer, hook.output, token);
 
-    stop_agent(tool, home.path(), agent);
-    wait_for_listener_exit(listener);
-    (void)listener.kill();
-    (void)listener.wait();
-    (void)reader.join();
+    stop_agent(tool, home.path(), agent, bounds.tool_run);
+    wait_for_listener_exit(*listener);
+    if (!listener.end(bounds.listener_end))
+        harness::panic(overrun_message("listener", bounds.listener_end, " of its kill"));
+    if (!reader->join_within(bounds.listener_end).has_value())
+        harness::panic(
+            overrun_message("listener output", bounds.listener_end, " of the listener's end"));
 
     const std::size_t stream_count = count_token(*buffer, token);
     const std::size_t hook_count = count_occurrences(hook.output, token);

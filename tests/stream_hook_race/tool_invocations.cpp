@@ -1,8 +1,11 @@
 #include "tool_invocations.hpp"
 
 #include "harness/panic.hpp"
+#include "platform/clock.hpp"
 #include "platform/utf8.hpp"
+#include "platform/utf8_path.hpp"
 #include "state_paths.hpp"
+#include "tool_bounds.hpp"
 
 namespace race_check {
 
@@ -21,13 +24,27 @@ platform::Command tool_command(std::string_view tool, const std::filesystem::pat
                              .stderr_mode = Stdio::piped};
 }
 
+// Drains the tool's output and waits for its exit, at most `bound`; past it the tool is killed
+// and the step fails naming itself and the bound. Other failures are the caller's to judge.
+harness::Result<platform::FinishedChild> finish_within(ToolProcess& process, std::string_view step,
+                                                       std::chrono::milliseconds bound) {
+    harness::Result<platform::FinishedChild> finished =
+        platform::finish(*process, platform::monotonic_now() + bound);
+    if (!finished && finished.error().kind() == harness::ErrorKind::TimedOut) {
+        static_cast<void>(process.end(kReapBound));
+        harness::panic(overrun_message(step, bound));
+    }
+    return finished;
+}
+
 }  // namespace
 
 EnvironmentPairs tool_environment(const std::filesystem::path& sandbox_home,
                                   const EnvironmentPairs& further) {
-    EnvironmentPairs pairs{{"HOME", sandbox_home.string()},
-                           {"USERPROFILE", sandbox_home.string()},
-                           {"HBX_HOME", state_home(sandbox_home).string()}};
+    const std::string home = platform::utf8_text(sandbox_home);
+    EnvironmentPairs pairs{{"HOME", home},
+                           {"USERPROFILE", home},
+                           {"HBX_HOME", platform::utf8_text(state_home(sandbox_home))}};
     pairs.insert(pairs.end(), further.begin(), further.end());
     return pairs;
 }
@@ -36,53 +53,52 @@ std::string session_payload(std::string_view session_id) {
     return "{\"session_id\":\"" + std::string(session_id) + "\"}";
 }
 
-platform::Child start_listener(std::string_view tool, const std::filesystem::path& sandbox_home,
-                               std::vector<std::string> args, const EnvironmentPairs& further) {
+ToolProcess start_listener(std::string_view tool, const std::filesystem::path& sandbox_home,
+                           std::vector<std::string> args, const EnvironmentPairs& further) {
     platform::Command command = tool_command(tool, sandbox_home, std::move(args), further);
     command.stdin_mode = Stdio::inherit;
-    return harness::expect(platform::spawn(command), "spawn failed");
+    return ToolProcess(harness::expect(platform::spawn(command), "spawn failed"));
 }
 
 SendOutcome send_message(std::string_view tool, const std::filesystem::path& sandbox_home,
-                         std::string_view agent_name, std::string_view race_token) {
+                         std::string_view agent_name, std::string_view race_token,
+                         std::chrono::milliseconds bound) {
     const platform::Command command =
         tool_command(tool, sandbox_home, {"send", std::string(agent_name), "racesender"}, {});
-    platform::Child child = harness::expect(platform::spawn(command), "spawn send failed");
+    ToolProcess send(harness::expect(platform::spawn(command), "spawn send failed"));
     {
-        platform::PipeWriter input = harness::expect(child.take_stdin(), "deliver stdin missing");
+        platform::PipeWriter input = harness::expect(send->take_stdin(), "deliver stdin missing");
         harness::expect(input.write_all(std::string(race_token) + "\n"),
                         "write to deliver stdin failed");
     }
-    platform::DrainedOutput output = harness::expect(
-        platform::drain(child.take_stdout(), child.take_stderr()), "wait send failed");
-    const std::int32_t exit_code = harness::expect(child.wait(), "wait send failed");
-    return SendOutcome{exit_code, harness::platform::lossy_utf8(output.err)};
+    platform::FinishedChild finished =
+        harness::expect(finish_within(send, "send", bound), "wait send failed");
+    return SendOutcome{finished.exit_code, harness::platform::lossy_utf8(finished.output.err)};
 }
 
 HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
-                                std::string_view session_id) {
+                                std::string_view session_id, std::chrono::milliseconds bound) {
     const platform::Command command = tool_command(tool, sandbox_home, {"hook-check"},
                                                    {{"VELK_SESSION_ID", std::string(session_id)}});
-    platform::Child child = harness::expect(platform::spawn(command), "spawn hook-check failed");
+    ToolProcess hook(harness::expect(platform::spawn(command), "spawn hook-check failed"));
     {
-        platform::PipeWriter input = harness::unwrap(child.take_stdin());
+        platform::PipeWriter input = harness::unwrap(hook->take_stdin());
         harness::unwrap(input.write_all(session_payload(session_id)));
     }
-    platform::DrainedOutput output = harness::expect(
-        platform::drain(child.take_stdout(), child.take_stderr()), "wait hook-check failed");
-    const std::int32_t exit_code = harness::expect(child.wait(), "wait hook-check failed");
-    return HookCheckOutcome{harness::platform::lossy_utf8(output.out), exit_code};
+    platform::FinishedChild finished =
+        harness::expect(finish_within(hook, "hook-check", bound), "wait hook-check failed");
+    return HookCheckOutcome{harness::platform::lossy_utf8(finished.output.out), finished.exit_code};
 }
 
 void stop_agent(std::string_view tool, const std::filesystem::path& sandbox_home,
-                std::string_view agent_name) {
+                std::string_view agent_name, std::chrono::milliseconds bound) {
     platform::Command command =
         tool_command(tool, sandbox_home, {"stop", std::string(agent_name)}, {});
     command.stdin_mode = Stdio::null;
     harness::Result<platform::Child> child = platform::spawn(command);
     if (!child) return;
-    (void)platform::drain(child->take_stdout(), child->take_stderr());
-    (void)child->wait();
+    ToolProcess stop(std::move(*child));
+    static_cast<void>(finish_within(stop, "stop", bound));
 }
 
 }  // namespace race_check

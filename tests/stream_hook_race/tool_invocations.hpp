@@ -3,14 +3,19 @@
 // and one stop. Every invocation gets the common environment (HOME, USERPROFILE, HBX_HOME) on
 // top of the check's own, which is passed on whole. All of these run on the test's thread.
 //
-//   platform::Child listener = race_check::start_listener(tool, home, args, {});
-//   race_check::SendOutcome sent = race_check::send_message(tool, home, agent, token);
-//   race_check::HookCheckOutcome hook = race_check::run_hook_check(tool, home, session_id);
-//   race_check::stop_agent(tool, home, agent);
+//   race_check::ToolProcess listener = race_check::start_listener(tool, home, args, {});
+//   race_check::SendOutcome sent = race_check::send_message(tool, home, agent, token, 60s);
+//   race_check::HookCheckOutcome hook = race_check::run_hook_check(tool, home, session_id, 60s);
+//   race_check::stop_agent(tool, home, agent, 60s);
 //
 // A failing step panics with its own text (see each function). A child that was started but
-// not yet waited for when its step fails is released without being stopped.
+// not yet waited for when its step fails is killed with what it started and reaped as the
+// panic unwinds (ToolProcess). Send, hook-check and stop each get `bound` from their start to
+// their exit and the end of their output: past it the tool is killed and the step panics
+// "{send|hook-check|stop} did not end within {bound}". Once one of them has exited, what it
+// left running is ended, so a background process holding its pipes does not hold up the step.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,6 +24,8 @@
 #include <vector>
 
 #include "platform/process.hpp"
+#include "tool_bounds.hpp"
+#include "tool_process.hpp"
 
 namespace race_check {
 
@@ -35,10 +42,8 @@ std::string session_payload(std::string_view session_id);
 
 // Starts the listener with standard input inherited and both outputs piped, and leaves it
 // running. The handle owns the output pipes. Panics "spawn failed: {error}".
-harness::platform::Child start_listener(std::string_view tool,
-                                        const std::filesystem::path& sandbox_home,
-                                        std::vector<std::string> args,
-                                        const EnvironmentPairs& further);
+ToolProcess start_listener(std::string_view tool, const std::filesystem::path& sandbox_home,
+                           std::vector<std::string> args, const EnvironmentPairs& further);
 
 struct SendOutcome {
     std::int32_t exit_code;   // -1 when the tool ended without one
@@ -48,7 +53,8 @@ struct SendOutcome {
 // "send" <agent> "racesender", fed the token and one newline. Panics "spawn send failed",
 // "deliver stdin missing", "write to deliver stdin failed" or "wait send failed".
 SendOutcome send_message(std::string_view tool, const std::filesystem::path& sandbox_home,
-                         std::string_view agent_name, std::string_view race_token);
+                         std::string_view agent_name, std::string_view race_token,
+                         std::chrono::milliseconds bound = kGenerousBounds.tool_run);
 
 struct HookCheckOutcome {
     std::string output;  // the hook output: standard output as lossy UTF-8
@@ -59,11 +65,13 @@ struct HookCheckOutcome {
 // or "wait hook-check failed"; a missing input pipe or a failed write panics in the generic
 // forms.
 HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
-                                std::string_view session_id);
+                                std::string_view session_id,
+                                std::chrono::milliseconds bound = kGenerousBounds.tool_run);
 
-// "stop" <agent> with input from the null device, drained and waited for without a limit.
-// Every outcome, a failure to start included, is ignored.
+// "stop" <agent> with input from the null device, drained and waited for. Every outcome, a
+// failure to start included, is ignored, except running past `bound`.
 void stop_agent(std::string_view tool, const std::filesystem::path& sandbox_home,
-                std::string_view agent_name);
+                std::string_view agent_name,
+                std::chrono::milliseconds bound = kGenerousBounds.tool_run);
 
 }  // namespace race_check

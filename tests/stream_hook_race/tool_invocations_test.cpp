@@ -80,11 +80,11 @@ TEST_F(ToolInvocationsTest, SendDecodesStandardErrorLossily) {
 }
 
 TEST_F(ToolInvocationsTest, ListenerGetsItsArgumentsAndKeepsBothOutputPipes) {
-    platform::Child listener =
+    ToolProcess listener =
         start_listener(kFakeTool, home_.path(), {"poll", "agent_1", "listen"}, {});
-    auto output = platform::drain(listener.take_stdout(), listener.take_stderr());
+    auto output = platform::drain(listener->take_stdout(), listener->take_stderr());
     ASSERT_TRUE(output.ok());
-    EXPECT_EQ(*listener.wait(), 0);
+    EXPECT_EQ(*listener->wait(), 0);
     EXPECT_EQ(output->out, record("poll|agent_1|listen", "<unset>", ""));
     EXPECT_EQ(output->err, output->out);
 }

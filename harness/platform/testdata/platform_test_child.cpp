@@ -9,6 +9,9 @@
 //   block                                          waits for its input to end, exits 0
 //   echo                                           copies its input to its output
 //   exit <code>                                    exits with <code>
+//   background <exit|block>                        starts a process that keeps its outputs
+//                                                  open for 60 s, prints its pid, then exits
+//                                                  0 or waits for its input to end
 
 #include <dirent.h>
 #include <unistd.h>
@@ -87,6 +90,16 @@ int read_until_end(bool echo) {
     }
 }
 
+int leave_background_process(std::string_view then) {
+    const pid_t background = fork();
+    if (background == 0) {
+        sleep(60);
+        _exit(0);
+    }
+    write_all(1, std::to_string(background) + "\n");
+    return then == "block" ? read_until_end(false) : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,5 +120,6 @@ int main(int argc, char** argv) {
     if (mode == "block") return read_until_end(false);
     if (mode == "echo") return read_until_end(true);
     if (mode == "exit" && argc == 3) return std::atoi(argv[2]);
+    if (mode == "background" && argc == 3) return leave_background_process(argv[2]);
     return 2;
 }

@@ -8,6 +8,18 @@
 //                   waits until the sandbox home has gone (at most 60 s)
 //   flood           the listener writes HOSTILE_TOOL_FLOOD_BYTES bytes of 4 KiB lines before it
 //                   waits for stop; the check must pass
+//   hung-send, hung-hook-check, hung-stop
+//                   that command never ends by itself: it waits until the sandbox home has gone
+//                   (at most 60 s)
+//   background-send send leaves a background process that holds its output pipes until the
+//                   sandbox home has gone (at most 60 s); the check must pass at once
+//   listener-child  the listener starts a process that holds its output until the sandbox home
+//                   has gone (at most 60 s); the check must pass at once
+//   escaped-listener-child
+//                   the same, but that process leaves the listener's process group first
+//   final-carriage-return
+//                   on stop, the listener prints the message hook-check claimed, with a carriage
+//                   return and no newline after it, and ends
 //
 // In every mode the listener prints no message: send stores the body, and hook-check hands it
 // over. With HOSTILE_TOOL_RECORD set, hook-check writes the bytes of its standard input to
@@ -23,6 +35,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -70,6 +84,24 @@ std::string json_string(std::string_view text) {
     return quoted + "\"";
 }
 
+// Until the sandbox home (the parent of the state home) has gone, at most 60 s.
+void wait_for_home_to_go() {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const fs::path home = fs::path(variable("HBX_HOME")).parent_path();
+    std::error_code error;
+    while (fs::is_directory(home, error) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+}
+
+// A child process that keeps this process's standard streams open until the sandbox home has
+// gone; the caller goes on at once.
+void leave_holder_behind(bool escape_group) {
+    if (fork() != 0) return;
+    if (escape_group) setsid();
+    wait_for_home_to_go();
+    _exit(0);
+}
+
 void flood(std::size_t bytes) {
     std::string line(4095, 'f');
     line += '\n';
@@ -83,30 +115,38 @@ int listen(std::string_view agent, std::string_view mode) {
     fs::create_directories(dir);
     publish(dir / "info.json", "{\"session_id\":" + json_string(session_id(mode)) + "}");
     if (mode == "flood") flood(std::stoull(variable("HOSTILE_TOOL_FLOOD_BYTES")));
+    if (mode == "listener-child" || mode == "escaped-listener-child")
+        leave_holder_behind(mode == "escaped-listener-child");
     std::error_code error;
     while (fs::is_directory(dir, error)) {
-        if (fs::exists(dir / "stop", error)) return 0;
+        if (fs::exists(dir / "stop", error)) {
+            if (mode == "final-carriage-return") {
+                std::string body = read_file(dir / "claimed");
+                if (body.ends_with('\n')) body.pop_back();
+                std::cout << body << '\r' << std::flush;
+            }
+            return 0;
+        }
         std::this_thread::sleep_for(10ms);
     }
     return 1;
 }
 
-int send(std::string_view agent) {
+int send(std::string_view agent, std::string_view mode) {
     const std::string body(std::istreambuf_iterator<char>(std::cin), {});
     publish(agent_dir(agent) / "message", body);
+    if (mode == "hung-send") wait_for_home_to_go();
+    if (mode == "background-send") leave_holder_behind(false);
     return 0;
 }
 
 int hook_check(std::string_view mode) {
     if (mode == "closed-input") {
         std::fclose(stdin);
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        std::error_code error;
-        while (fs::is_directory(variable("HBX_HOME"), error) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
+        wait_for_home_to_go();
         return 0;
     }
+    if (mode == "hung-hook-check") wait_for_home_to_go();
     const std::string input(std::istreambuf_iterator<char>(std::cin), {});
     if (const std::string record = variable("HOSTILE_TOOL_RECORD"); !record.empty()) {
         write_file(record + ".stdin", input);
@@ -128,10 +168,11 @@ int main(int argc, char** argv) {
     const std::string mode = variable("HOSTILE_TOOL_MODE");
     const std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "poll" && argc > 2) return listen(argv[2], mode);
-    if (command == "send" && argc > 2) return send(argv[2]);
+    if (command == "send" && argc > 2) return send(argv[2], mode);
     if (command == "hook-check") return hook_check(mode);
     if (command == "stop" && argc > 2) {
         write_file(agent_dir(argv[2]) / "stop", "stop\n");
+        if (mode == "hung-stop") wait_for_home_to_go();
         return 0;
     }
     std::cerr << "hostile_tool: unknown command line\n";

@@ -1,0 +1,104 @@
+#pragma once
+// The run's report when the process ends in the middle of it: a fatal signal on any thread, or
+// a test that calls exit or quick_exit. Such an end cannot wait for results, so the report is
+// prepared beforehand: after every run event the report driver publishes what the chosen format
+// still has to write if the run ended now, and every running test registers its capture. The
+// report is then written with plain writes and no allocation, as a signal handler must.
+//
+//   install_fatal_report();                          // once, on the main thread
+//   publish_fatal_report({running_names, epilogue}); // after every run event
+//   withdraw_fatal_report();                         // the run is over: exits are normal again
+//
+// On standard error it names the thread that ended the run and every running test, then
+// writes each running test's captured output; on standard output what the chosen format still
+// has to write, with the reason in each of its kFatalReasonSlot places. An exit ends the process
+// with status 101, a signal with the signal's own status.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/capture.hpp"
+
+namespace harness {
+
+// Stands for the reason ("fatal signal SIGSEGV", "process exit") in a published epilogue.
+inline constexpr std::string_view kFatalReasonSlot = "[[harness fatal reason]]";
+
+struct HistoryNode;
+
+// Texts shared by every publication of one run (a style that writes its results only at the
+// end keeps them here): appended, never changed, so that a report can read the first ones while
+// more are added, and no publication copies them.
+class ReportHistory {
+  public:
+    ReportHistory() = default;
+    // Frees the texts, unless a report that may read them is being written.
+    ~ReportHistory();
+    ReportHistory(const ReportHistory&) = delete;
+    ReportHistory& operator=(const ReportHistory&) = delete;
+
+    void append(std::string text);
+    std::size_t size() const { return size_; }
+    const HistoryNode* first() const { return first_; }
+
+  private:
+    HistoryNode* first_ = nullptr;
+    HistoryNode* last_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+struct FatalReportTexts {
+    std::string running_tests;  // one line per running test: "    {name}\n"
+    // Standard output gets, in order: the head, the history's first `history_count` texts
+    // (none without a history), the epilogue with the reason in its slots.
+    std::string head;
+    const ReportHistory* history = nullptr;
+    std::size_t history_count = 0;
+    std::string epilogue;
+};
+
+// The reason a fatal report gives for an exit during the run.
+inline constexpr std::string_view kExitReason = "process exit";
+
+// Sets the fatal-signal reporter and the exit and quick-exit handlers, once per process.
+void install_fatal_report();
+
+// From now on a fatal end writes these texts (a copy is kept for ever, the process being about
+// to end when it is read).
+void publish_fatal_report(FatalReportTexts texts);
+// A fatal end writes nothing more of the run; an exit is an ordinary one.
+void withdraw_fatal_report();
+
+// Holds a fatal report back while the report driver writes to standard output, so the
+// report never cuts into one of its lines; the report waits a bounded time for it.
+class ReportWriteSection {
+  public:
+    ReportWriteSection();
+    ~ReportWriteSection();
+    ReportWriteSection(const ReportWriteSection&) = delete;
+    ReportWriteSection& operator=(const ReportWriteSection&) = delete;
+};
+
+struct CaptureRecord;
+
+// Makes a running test's capture part of a fatal report for the scope's lifetime.
+class RegisteredCapture {
+  public:
+    RegisteredCapture(std::string_view test_name, OutputBuffer& buffer);
+    ~RegisteredCapture();
+    RegisteredCapture(const RegisteredCapture&) = delete;
+    RegisteredCapture& operator=(const RegisteredCapture&) = delete;
+
+  private:
+    CaptureRecord* record_;
+    std::size_t slot_;
+};
+
+// Writes the report (the parts published so far) and returns; what ends the process is the
+// caller's. Signal-safe. Exposed for tests.
+void write_fatal_report(std::string_view reason, std::string_view thread_name,
+                        std::uint64_t thread_id);
+
+}  // namespace harness

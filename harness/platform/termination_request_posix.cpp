@@ -1,0 +1,82 @@
+// Termination requests on POSIX: the signal handler only writes the signal's number into a
+// pipe; a thread waiting on that pipe runs the cleanup and then ends the process by the signal.
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+#include "platform/termination_request.hpp"
+
+namespace harness::platform {
+namespace {
+
+constexpr std::array<int, 3> kRequestSignals = {SIGINT, SIGTERM, SIGHUP};
+
+int g_request_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_terminating = 0;
+
+// Async-signal-safe: one flag and one write of one byte, errno kept.
+void on_request_signal(int signal) {
+    g_terminating = 1;
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    static_cast<void>(::write(g_request_pipe[1], &number, 1));
+    errno = saved;
+}
+
+[[noreturn]] void end_by(int signal) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+void wait_for_request(void (*cleanup)()) {
+    unsigned char number = 0;
+    while (::read(g_request_pipe[0], &number, 1) != 1) {
+        if (errno != EINTR) return;
+    }
+    cleanup();
+    end_by(number);
+}
+
+bool ignored(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+void hold_exit_while_terminating() {
+    while (g_terminating) pause();
+}
+
+void on_termination_request(void (*cleanup)()) {
+    static std::once_flag once;
+    std::call_once(once, [cleanup] {
+        if (pipe2(g_request_pipe, O_CLOEXEC) != 0) return;
+        std::thread(wait_for_request, cleanup).detach();
+        for (int signal : kRequestSignals) {
+            if (ignored(signal)) continue;
+            struct sigaction action {};
+            action.sa_handler = on_request_signal;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            sigaction(signal, &action, nullptr);
+        }
+    });
+}
+
+}  // namespace harness::platform

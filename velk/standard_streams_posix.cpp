@@ -1,0 +1,7 @@
+#include "standard_streams.hpp"
+
+namespace velk {
+
+void write_standard_streams_as_bytes() {}
+
+}  // namespace velk
