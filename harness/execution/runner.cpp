@@ -21,7 +21,7 @@ namespace {
 
 struct Deadline {
     std::size_t id;
-    TestEntry entry;
+    const TestEntry* entry;  // in the prepared run, which outlives the run
     platform::Instant at;
 };
 
@@ -65,22 +65,22 @@ class Runner {
     }
 
     Status run_in_parallel(const std::vector<QueuedTest>& tests) {
-        std::deque<QueuedTest> queue(tests.begin(), tests.end());
-        while (!queue.empty() || !running_.empty()) {
-            while (running_.size() < thread_count_ && !queue.empty() && may_start(queue.front())) {
-                QueuedTest test = std::move(queue.front());
-                queue.pop_front();
+        auto next = tests.begin();
+        while (next != tests.end() || !running_.empty()) {
+            while (running_.size() < thread_count_ && next != tests.end() && may_start(*next)) {
+                const QueuedTest& test = *next++;
                 const platform::Instant deadline = timing_.now() + timing_.slow_test_interval;
                 if (Status started = sink_.test_started(test.entry); !started) return started;
                 if (test.entry.desc.serial) serial_running_ = test.id;
                 running_.emplace(test.id, start(test));
-                deadlines_.push_back({test.id, test.entry, deadline});
+                deadlines_.push_back({test.id, &test.entry, deadline});
             }
             Result<CompletedTest> done = next_result();
             if (!done) return done.error();
             auto running = running_.find(done->id);
             std::optional<platform::JoinHandle> handle = std::move(running->second);
             running_.erase(running);
+            drop_ended_deadlines();
             if (serial_running_ == done->id) serial_running_.reset();
             if (Status reported = finish(std::move(*done), std::move(handle)); !reported)
                 return reported;
@@ -111,11 +111,18 @@ class Runner {
                 // A test whose result just arrived is no longer running.
                 const bool finished = done && done->id == passed.id;
                 if (!finished && running_.contains(passed.id))
-                    if (Status announced = sink_.timeout(passed.entry); !announced)
+                    if (Status announced = sink_.timeout(*passed.entry); !announced)
                         return announced.error();
             }
             if (done) return std::move(*done);
         }
+    }
+
+    // The deadlines of ended tests at the front, so that a run of many quick tests does not
+    // keep one for every test until the first deadline passes.
+    void drop_ended_deadlines() {
+        while (!deadlines_.empty() && !running_.contains(deadlines_.front().id))
+            deadlines_.pop_front();
     }
 
     Status finish(CompletedTest done, std::optional<platform::JoinHandle> handle) {
