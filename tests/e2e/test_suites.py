@@ -5,6 +5,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -182,6 +183,19 @@ class FailingCases(unittest.TestCase):
         self.assertIn("failed: fatal on the library's thread\n", result.err)
         self.assertIn("error: a thread that belongs to no test panicked, which ends the process; "
                       "tests running: `library_thread_fails_an_assertion`\n", result.err)
+
+    def test_fatal_assertion_on_a_library_thread_completes_every_document(self):
+        selected = ["--exact", "library_thread_fails_an_assertion", *UNSTABLE]
+        json_run = finished(SUITE_FAULTS, [*selected, "--format", "json"])
+        self.assertEqual(json_run.status, -signal.SIGABRT, json_run.err)
+        events = json_events(json_run.out)
+        self.assertEqual(results(events)["library_thread_fails_an_assertion"]["message"],
+                         "fatal signal SIGABRT")
+        self.assertEqual((events[-1]["type"], events[-1]["event"]), ("suite", "failed"))
+        junit_run = finished(SUITE_FAULTS, [*selected, "--format", "junit"])
+        self.assertEqual(junit_run.status, -signal.SIGABRT, junit_run.err)
+        failure = ElementTree.fromstring(junit_run.stdout).find("testsuite/testcase/failure")
+        self.assertEqual(failure.get("message"), "fatal signal SIGABRT")
 
     def test_values_print_without_crashing(self):
         out = self.run_faults(["--exact", "values_print_without_crashing"]).out
