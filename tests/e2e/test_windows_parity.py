@@ -102,8 +102,16 @@ CASES = [
     (S, [], {"VELK_FAULT": "bogus"}),
 ]
 # Not here: the faults that make the check panic while the stand-in still listens (send-fails,
-# no-info). On Windows that listener outlives the check and holds its output open, which
-# test_windows.py checks on its own.
+# no-info). test_windows.py runs them on their own, with its check that nothing outlives them.
+
+
+def run_exe_once_more_if_wine_did_not_start(program, args, env):
+    """Wine under a heavy load sometimes fails to start a program at all: status 1 and not one
+    byte on either stream. Every case here prints something, so such a run is tried once more."""
+    windows = run_exe(program, args, env, timeout=RUN_SECONDS)
+    if windows.status == 1 and not windows.out and not windows.err:
+        windows = run_exe(program, args, env, timeout=RUN_SECONDS)
+    return windows
 
 
 class LinuxAndWindowsAgree(unittest.TestCase):
@@ -114,7 +122,7 @@ class LinuxAndWindowsAgree(unittest.TestCase):
                 with self.subTest(program=os.path.basename(program), args=args, env=env):
                     host = host_program(program)
                     linux = run(host, args, env, cwd=cwd, timeout=RUN_SECONDS)
-                    windows = run_exe(program, args, env, timeout=RUN_SECONDS)
+                    windows = run_exe_once_more_if_wine_did_not_start(program, args, env)
                     self.assertEqual(windows.status, linux.status, windows.out + windows.err)
                     for linux_text, windows_text in ((linux.out, windows.out),
                                                      (linux.err, windows.err)):
