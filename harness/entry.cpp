@@ -17,6 +17,7 @@
 #include "platform/files.hpp"
 #include "platform/stack_overflow.hpp"
 #include "platform/termination_request.hpp"
+#include "reports/console_sections.hpp"
 #include "reports/fatal_epilogue.hpp"
 #include "reports/formatter_factory.hpp"
 #include "reports/junit_formatter.hpp"
@@ -91,7 +92,8 @@ int run(TestList tests, const RunOptions& options) {
         return fail_with("error: cannot write the shard status file " +
                          options.shard_status_file->string() + ": " + touched.error().debug_form() +
                          "\n");
-    auto console = make_run_formatter(options, tests, *output, use_colour, thread_count > 1);
+    const std::size_t width = name_width(tests);
+    auto console = make_run_formatter(options, width, *output, use_colour, thread_count > 1);
     // With XML_OUTPUT_FILE, the JUnit document is made beside the console's report.
     StringOutput xml_document;
     JunitFormatter junit({.output = xml_document,
@@ -104,7 +106,7 @@ int run(TestList tests, const RunOptions& options) {
     if (!driver) return fail_with_io_error(driver.error());
     (*driver)->keep_fatal_report(std::make_unique<FatalEpilogue>(
         [&](Output& out) {
-            return make_run_formatter(options, tests, out, false, thread_count > 1);
+            return make_run_formatter(options, width, out, false, thread_count > 1);
         },
         options));
     if (Status ran =

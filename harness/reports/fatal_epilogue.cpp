@@ -7,6 +7,7 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "reports/junit_formatter.hpp"
 
@@ -89,7 +90,11 @@ void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
         texts.history = &junit_testcases_;
         texts.history_count = junit_testcases_.size();
     } else {
+        // Without the passing tests: their section would cost a walk over every one of them
+        // after every event, and a report that ends in a crash is about the failures.
+        std::vector<ReportedTest> successes = std::exchange(tally.successes, {});
         texts.epilogue = streamed_end(tally);
+        tally.successes = std::move(successes);
     }
     tally.suite_time = suite_time;
     tally.failed = failed;

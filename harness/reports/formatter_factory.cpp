@@ -1,6 +1,5 @@
 #include "reports/formatter_factory.hpp"
 
-#include "reports/console_sections.hpp"
 #include "reports/report_styles.hpp"
 
 namespace harness {
@@ -15,13 +14,13 @@ const ReportStyle& chosen_style(const RunOptions& options) {
 
 }  // namespace
 
-std::unique_ptr<ReportFormatter> make_run_formatter(const RunOptions& options, TestList tests,
-                                                    Output& output, bool use_colour,
-                                                    bool parallel) {
+std::unique_ptr<ReportFormatter> make_run_formatter(const RunOptions& options,
+                                                    std::size_t name_width, Output& output,
+                                                    bool use_colour, bool parallel) {
     return chosen_style(options).make({.output = output,
                                        .use_colour = use_colour,
                                        .parallel = parallel,
-                                       .name_width = name_width(tests),
+                                       .name_width = name_width,
                                        .time_options = options.time_options,
                                        .show_output = options.show_output});
 }

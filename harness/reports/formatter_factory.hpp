@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <memory>
 
-#include "harness/descriptor.hpp"
 #include "options/run_options.hpp"
 #include "reports/formatter.hpp"
 #include "reports/output.hpp"
@@ -15,10 +14,12 @@ namespace harness {
 // "cygwin" description under MSYSCON=mintty.exe), else plain standard output.
 std::unique_ptr<Output> make_stdout_output();
 
-// The formatter of `options.format` for a run. `tests` is the whole registered list (the name
-// width comes from it); `parallel` is effective thread count > 1. `output` must outlive it.
-std::unique_ptr<ReportFormatter> make_run_formatter(const RunOptions& options, TestList tests,
-                                                    Output& output, bool use_colour, bool parallel);
+// The formatter of `options.format` for a run. `name_width` is name_width() of the whole
+// registered list, measured once per run (the fatal report makes a formatter after every run
+// event); `parallel` is effective thread count > 1. `output` must outlive it.
+std::unique_ptr<ReportFormatter> make_run_formatter(const RunOptions& options,
+                                                    std::size_t name_width, Output& output,
+                                                    bool use_colour, bool parallel);
 
 // The formatter for a listing: the chosen style when it lists (every style but junit), else
 // the first (pretty); never coloured.

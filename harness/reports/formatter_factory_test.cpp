@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "harness/descriptor.hpp"
+#include "reports/console_sections.hpp"
+
 namespace harness {
 namespace {
 
@@ -38,7 +41,7 @@ std::string one_result(const RunOptions& options, bool use_colour, bool parallel
                        const TestEntry& entry, std::optional<std::chrono::nanoseconds> time,
                        std::string_view printed = "") {
     StringOutput output;
-    auto formatter = make_run_formatter(options, kTests, output, use_colour, parallel);
+    auto formatter = make_run_formatter(options, name_width(kTests), output, use_colour, parallel);
     EXPECT_TRUE(formatter->test_start(entry));
     EXPECT_TRUE(formatter->result(
         {.entry = entry, .outcome = ok(), .exec_time = time, .output = std::string(printed)}));
