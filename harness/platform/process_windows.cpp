@@ -205,37 +205,56 @@ Result<StreamPlan> plan_stream(Stdio mode, DWORD standard, bool child_reads) {
     return plan;
 }
 
-// The attribute list that names the handles the child inherits; nothing else reaches it.
-class InheritedHandles {
+// The attribute list of a new child: the handles it inherits, nothing else reaching it, and the
+// job it starts in. A child that is put in its job only after it was created would stay out of
+// it, suspended for ever, if this process ended in between.
+class ChildAttributes {
   public:
-    static Result<std::unique_ptr<InheritedHandles>> create(std::vector<HANDLE> handles) {
-        auto list = std::unique_ptr<InheritedHandles>(new InheritedHandles(std::move(handles)));
+    // `job` may be null: the child then runs outside any job. A system that refuses to start a
+    // child in a job leaves `job()` null too.
+    static Result<std::unique_ptr<ChildAttributes>> create(std::vector<HANDLE> handles,
+                                                           HANDLE job) {
+        auto list = std::unique_ptr<ChildAttributes>(new ChildAttributes(std::move(handles), job));
+        const DWORD count = list->count();
+        if (count == 0) return list;
         SIZE_T size = 0;
-        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        InitializeProcThreadAttributeList(nullptr, count, 0, &size);
         list->storage_.resize(size);
         auto* attributes = list->attributes();
-        if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size))
+        if (!InitializeProcThreadAttributeList(attributes, count, 0, &size))
             return Error::last_os_error();
         list->initialised_ = true;
-        if (!UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+        if (!list->handles_.empty() &&
+            !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
                                        list->handles_.data(),
                                        list->handles_.size() * sizeof(HANDLE), nullptr, nullptr))
             return Error::last_os_error();
+        if (job != nullptr && !UpdateProcThreadAttribute(attributes, 0,
+                                                         PROC_THREAD_ATTRIBUTE_JOB_LIST,
+                                                         &list->job_, sizeof(HANDLE), nullptr,
+                                                         nullptr))
+            list->job_ = nullptr;
         return list;
     }
-    ~InheritedHandles() {
+    ~ChildAttributes() {
         if (initialised_) DeleteProcThreadAttributeList(attributes());
     }
-    InheritedHandles(const InheritedHandles&) = delete;
-    InheritedHandles& operator=(const InheritedHandles&) = delete;
+    ChildAttributes(const ChildAttributes&) = delete;
+    ChildAttributes& operator=(const ChildAttributes&) = delete;
 
     LPPROC_THREAD_ATTRIBUTE_LIST attributes() {
         return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
     }
+    HANDLE job() const { return job_; }
+    bool any() const { return initialised_; }
 
   private:
-    explicit InheritedHandles(std::vector<HANDLE> handles) : handles_(std::move(handles)) {}
-    std::vector<HANDLE> handles_;  // the list points into this: it lives as long as the list
+    ChildAttributes(std::vector<HANDLE> handles, HANDLE job)
+        : handles_(std::move(handles)), job_(job) {}
+    DWORD count() const { return (handles_.empty() ? 0 : 1) + (job_ == nullptr ? 0 : 1); }
+    // The list points into handles_ and job_: they live as long as it does.
+    std::vector<HANDLE> handles_;
+    HANDLE job_;
     std::vector<unsigned char> storage_;
     bool initialised_ = false;
 };
@@ -335,6 +354,7 @@ Result<Child> spawn(const Command& command) {
     std::vector<HANDLE> inherited;
     for (StreamPlan* plan : {&*in, &*out, &*err})
         if (plan->child_end.valid()) inherited.push_back(plan->child_end.get());
+    const BOOL inherits = !inherited.empty();
 
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
@@ -342,30 +362,22 @@ Result<Child> spawn(const Command& command) {
     startup.StartupInfo.hStdInput = in->child_end.get();
     startup.StartupInfo.hStdOutput = out->child_end.get();
     startup.StartupInfo.hStdError = err->child_end.get();
-    std::unique_ptr<InheritedHandles> handle_list;
-    // Suspended until it is in its job, so that everything it starts is in the job too.
-    DWORD flags = CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED;
-    if (!inherited.empty()) {
-        auto list = InheritedHandles::create(inherited);
-        if (!list) return list.error();
-        handle_list = std::move(*list);
-        startup.lpAttributeList = handle_list->attributes();
+    OwnedHandle job(new_kill_on_close_job());
+    auto attributes = ChildAttributes::create(std::move(inherited), job.get());
+    if (!attributes) return attributes.error();
+    if ((*attributes)->job() == nullptr) job = OwnedHandle();
+    DWORD flags = CREATE_UNICODE_ENVIRONMENT;
+    if ((*attributes)->any()) {
+        startup.lpAttributeList = (*attributes)->attributes();
         flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
-
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program->c_str(), line->data(), nullptr, nullptr, !inherited.empty(), flags,
+    if (!CreateProcessW(program->c_str(), line->data(), nullptr, nullptr, inherits, flags,
                         environment->data(), nullptr, &startup.StartupInfo, &started))
         return Error::last_os_error();
-    HANDLE job = new_kill_on_close_job();
-    if (job != nullptr && !AssignProcessToJobObject(job, started.hProcess)) {
-        CloseHandle(job);
-        job = nullptr;
-    }
-    ResumeThread(started.hThread);
     CloseHandle(started.hThread);
     const std::int64_t pid = started.dwProcessId;
-    child_handles().add(pid, ChildEntry{started.hProcess, job});
+    child_handles().add(pid, ChildEntry{started.hProcess, job.release()});
 
     auto parent_end = [](StreamPlan& plan) {
         return reinterpret_cast<std::intptr_t>(plan.parent_end.release());
