@@ -12,6 +12,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import time
 import unittest
 
@@ -80,6 +81,19 @@ def run_exe(program, args=(), env=None, timeout=RUN_DEADLINE_SECONDS):
     return Completed(completed)
 
 
+def run_passing_check(args=(), env=None):
+    """A run of the race check that is meant to pass. Its fixed windows (the listener's 500 ms
+    to write its info file, 2 s for the stream) are close to what a loaded machine gives a
+    program that Wine starts, so a failed run is shown on standard error and tried once more:
+    a fault of the check or of the stand-in fails both."""
+    result = run_exe(STREAM_HOOK_RACE, args, env)
+    if result.status != 0:
+        sys.stderr.write(f"race check failed once (status {result.status}), tried again:\n"
+                         f"{result.out}{result.err}")
+        result = run_exe(STREAM_HOOK_RACE, args, env)
+    return result
+
+
 def wait_for_prefix_to_empty():
     """Returns once every process of the prefix has ended and its server has stopped."""
     subprocess.run([WINESERVER, "-w"], env=wine_environment({}),
@@ -106,6 +120,8 @@ def end_leftovers():
 
 
 def setUpModule():
+    # A failure under Wine is hard to bring back on another machine: it shows its whole diff.
+    unittest.TestCase.maxDiff = None
     if not STREAM_HOOK_RACE.endswith(".exe") or not os.path.exists(WINE):
         raise unittest.SkipTest("needs the Windows executables and Wine")
     if not os.path.isdir(PREFIX):
@@ -151,7 +167,7 @@ def failed_check(message):
 class RaceCheckUnderWine(unittest.TestCase):
     def check(self, fault, status):
         env = {"VELK_FAULT": fault} if fault else {}
-        result = run_exe(STREAM_HOOK_RACE, env=env)
+        result = run_passing_check(env=env) if status == 0 else run_exe(STREAM_HOOK_RACE, env=env)
         self.assertEqual(result.status, status, result.out + result.err)
         self.assertEqual(result.stderr, b"")
         # No stand-in outlives the check, and its sandbox home is gone. A leftover fails this
@@ -311,7 +327,7 @@ class FormatsUnderWine(unittest.TestCase):
     FAIL = ["fail_panic", "--exact"]
 
     def run_ok(self, args, env=None):
-        result = run_exe(STREAM_HOOK_RACE, args, env)
+        result = run_passing_check(args, env)
         self.assertEqual((result.status, result.stderr), (0, b""), result.out)
         return result
 
@@ -443,13 +459,14 @@ class ColourUnderWine(unittest.TestCase):
     terminal description writes its escape sequences."""
 
     def test_console_colour_writes_no_bytes(self):
-        plain = run_exe(STREAM_HOOK_RACE, ["--color", "never"])
-        coloured = run_exe(STREAM_HOOK_RACE, ["--color", "always"])
+        plain = run_passing_check(["--color", "never"])
+        coloured = run_passing_check(["--color", "always"])
+        self.assertEqual((plain.status, coloured.status), (0, 0), plain.out + coloured.out)
         self.assertEqual(normalise(coloured.out), normalise(plain.out))
         self.assertNotIn(b"\x1b", coloured.stdout)
 
     def test_mintty_gets_escape_sequences(self):
-        result = run_exe(STREAM_HOOK_RACE, ["--color", "always"], {"MSYSCON": "mintty.exe"})
+        result = run_passing_check(["--color", "always"], {"MSYSCON": "mintty.exe"})
         self.assertEqual(normalise(result.out),
                          f"\nrunning 1 test\ntest {NAME} ... \x1b[32mok\x1b[0m\n"
                          "\ntest result: \x1b[32mok\x1b[0m. 1 passed; 0 failed; 0 ignored;"

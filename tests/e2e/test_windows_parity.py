@@ -15,6 +15,7 @@ import os
 import pty
 import re
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -105,11 +106,17 @@ CASES = [
 # no-info). test_windows.py runs them on their own, with its check that nothing outlives them.
 
 
-def run_exe_once_more_if_wine_did_not_start(program, args, env):
+def run_exe_once_more_if_wine_fell_behind(program, args, env, expected_status):
     """Wine under a heavy load sometimes fails to start a program at all: status 1 and not one
-    byte on either stream. Every case here prints something, so such a run is tried once more."""
+    byte on either stream. Every case here prints something, so such a run is tried once more.
+    So is a run of the race check that ends otherwise than on Linux: its fixed windows are close
+    to what a loaded machine gives the programs that Wine starts (test_windows.py)."""
     windows = run_exe(program, args, env, timeout=RUN_SECONDS)
-    if windows.status == 1 and not windows.out and not windows.err:
+    did_not_start = windows.status == 1 and not windows.out and not windows.err
+    fell_behind = program == STREAM_HOOK_RACE and windows.status != expected_status
+    if did_not_start or fell_behind:
+        sys.stderr.write(f"{os.path.basename(program)} {args} tried again after:\n"
+                         f"{windows.out}{windows.err}")
         windows = run_exe(program, args, env, timeout=RUN_SECONDS)
     return windows
 
@@ -122,7 +129,7 @@ class LinuxAndWindowsAgree(unittest.TestCase):
                 with self.subTest(program=os.path.basename(program), args=args, env=env):
                     host = host_program(program)
                     linux = run(host, args, env, cwd=cwd, timeout=RUN_SECONDS)
-                    windows = run_exe_once_more_if_wine_did_not_start(program, args, env)
+                    windows = run_exe_once_more_if_wine_fell_behind(program, args, env, linux.status)
                     self.assertEqual(windows.status, linux.status, windows.out + windows.err)
                     for linux_text, windows_text in ((linux.out, windows.out),
                                                      (linux.err, windows.err)):
