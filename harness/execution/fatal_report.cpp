@@ -12,6 +12,7 @@
 #include "platform/environment.hpp"
 #include "platform/fatal_signal.hpp"
 #include "platform/thread.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 
@@ -34,14 +35,22 @@ constexpr int kExitStatus = 101;
 constexpr std::size_t kCaptureSlots = 1024;
 constexpr std::chrono::seconds kWriteSectionWait{2};
 
+// One stretch of the epilogue as it is written: its text, the reason, or a captured output,
+// decoded as it is written.
+struct EpiloguePiece {
+    enum class Kind { text, reason, captured };
+    Kind kind;
+    std::string_view text;  // the text, or the captured bytes
+};
+
 // What a fatal end writes; published whole and never changed afterwards.
 struct Published {
     std::string running_tests;
     std::string head;
     const HistoryNode* history = nullptr;  // the first of `history_count`
     std::size_t history_count = 0;
-    std::vector<std::string_view> epilogue_pieces;  // the reason goes between two pieces
     std::string epilogue;
+    std::vector<EpiloguePiece> epilogue_pieces;  // views into `epilogue` and the outputs
 };
 
 std::atomic<const Published*> g_published{nullptr};
@@ -56,6 +65,34 @@ void write_error(std::string_view text) {
 
 void write_output(std::string_view text) {
     platform::write_signal_safe(platform::StandardStream::output, text.data(), text.size());
+}
+
+// The lossy UTF-8 decoding of a captured output, gathered in a buffer of static storage (the
+// report may run on a small signal stack, and may not allocate) and written when it is full.
+void write_decoded_output(std::string_view bytes) {
+    struct Gathered {
+        std::array<char, 64 * 1024> bytes;
+        std::size_t used = 0;
+        void flush() {
+            write_output({bytes.data(), used});
+            used = 0;
+        }
+    };
+    static Gathered gathered;
+    platform::lossy_utf8_runs(
+        bytes,
+        [](std::string_view run, void* context) {
+            Gathered& into = *static_cast<Gathered*>(context);
+            if (run.size() > into.bytes.size() - into.used) into.flush();
+            if (run.size() >= into.bytes.size()) {
+                write_output(run);
+                return;
+            }
+            run.copy(into.bytes.data() + into.used, run.size());
+            into.used += run.size();
+        },
+        &gathered);
+    gathered.flush();
 }
 
 // Written into a caller's buffer, as the handler may not allocate.
@@ -133,15 +170,29 @@ void publish_fatal_report(FatalReportTexts texts) {
                                     std::move(texts.head),
                                     texts.history != nullptr ? texts.history->first() : nullptr,
                                     texts.history != nullptr ? texts.history_count : 0,
-                                    {},
-                                    std::move(texts.epilogue)};
-    std::string_view rest = published->epilogue;
-    for (std::size_t slot = rest.find(kFatalReasonSlot); slot != std::string_view::npos;
-         slot = rest.find(kFatalReasonSlot)) {
-        published->epilogue_pieces.push_back(rest.substr(0, slot));
-        rest.remove_prefix(slot + kFatalReasonSlot.size());
+                                    std::move(texts.epilogue),
+                                    {}};
+    using Kind = EpiloguePiece::Kind;
+    std::vector<EpiloguePiece>& pieces = published->epilogue_pieces;
+    const std::string_view epilogue = published->epilogue;
+    std::size_t written_to = 0;
+    // The text up to `end`, with the reason in each of its slots.
+    const auto add_text_to = [&](std::size_t end) {
+        std::string_view rest = epilogue.substr(written_to, end - written_to);
+        for (std::size_t slot = rest.find(kFatalReasonSlot); slot != std::string_view::npos;
+             slot = rest.find(kFatalReasonSlot)) {
+            pieces.push_back({Kind::text, rest.substr(0, slot)});
+            pieces.push_back({Kind::reason, {}});
+            rest.remove_prefix(slot + kFatalReasonSlot.size());
+        }
+        pieces.push_back({Kind::text, rest});
+        written_to = end;
+    };
+    for (const CapturedOutputPlace& place : texts.epilogue_outputs) {
+        add_text_to(place.offset);
+        pieces.push_back({Kind::captured, place.bytes});
     }
-    published->epilogue_pieces.push_back(rest);
+    add_text_to(epilogue.size());
     retire(g_published.exchange(published));
 }
 
@@ -229,10 +280,18 @@ void write_fatal_report(std::string_view reason, std::string_view thread_name,
         write_output(node->text);
         node = node->next.load();
     }
-    const std::vector<std::string_view>& pieces = published->epilogue_pieces;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) write_output(reason);
-        write_output(pieces[i]);
+    for (const EpiloguePiece& piece : published->epilogue_pieces) {
+        switch (piece.kind) {
+            case EpiloguePiece::Kind::text:
+                write_output(piece.text);
+                break;
+            case EpiloguePiece::Kind::reason:
+                write_output(reason);
+                break;
+            case EpiloguePiece::Kind::captured:
+                write_decoded_output(piece.text);
+                break;
+        }
     }
 }
 

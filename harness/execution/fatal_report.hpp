@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/capture.hpp"
 
@@ -49,14 +50,24 @@ class ReportHistory {
     std::size_t size_ = 0;
 };
 
+// A test's captured output that the epilogue shows without holding a copy: its lossy UTF-8
+// decoding goes at `offset` in the epilogue's text. The bytes belong to the run's tally, which
+// keeps them unchanged for as long as the report is published.
+struct CapturedOutputPlace {
+    std::size_t offset;
+    std::string_view bytes;
+};
+
 struct FatalReportTexts {
     std::string running_tests;  // one line per running test: "    {name}\n"
     // Standard output gets, in order: the head, the history's first `history_count` texts
-    // (none without a history), the epilogue with the reason in its slots.
+    // (none without a history), the epilogue with the reason in its slots and the outputs at
+    // their places.
     std::string head;
     const ReportHistory* history = nullptr;
     std::size_t history_count = 0;
     std::string epilogue;
+    std::vector<CapturedOutputPlace> epilogue_outputs;  // by offset
 };
 
 // The reason a fatal report gives for an exit during the run.

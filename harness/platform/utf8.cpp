@@ -56,24 +56,34 @@ std::size_t ascii_run_end(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-std::string lossy_utf8(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
+void lossy_utf8_runs(std::string_view bytes, Utf8RunSink take, void* context) {
+    std::size_t valid_from = 0;
     std::size_t at = 0;
     while (at < bytes.size()) {
-        const std::size_t ascii_end = ascii_run_end(bytes, at);
-        text.append(bytes.substr(at, ascii_end - at));
-        at = ascii_end;
+        at = ascii_run_end(bytes, at);
         if (at == bytes.size()) break;
         const std::ptrdiff_t step = next_sequence(bytes, at);
         if (step > 0) {
-            text.append(bytes.substr(at, static_cast<std::size_t>(step)));
             at += static_cast<std::size_t>(step);
-        } else {
-            text.append(kReplacement);
-            at += static_cast<std::size_t>(-step);
+            continue;
         }
+        if (at > valid_from) take(bytes.substr(valid_from, at - valid_from), context);
+        take(kReplacement, context);
+        at += static_cast<std::size_t>(-step);
+        valid_from = at;
     }
+    if (bytes.size() > valid_from) take(bytes.substr(valid_from), context);
+}
+
+std::string lossy_utf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    lossy_utf8_runs(
+        bytes,
+        [](std::string_view run, void* context) {
+            static_cast<std::string*>(context)->append(run);
+        },
+        &text);
     return text;
 }
 

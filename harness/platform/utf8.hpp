@@ -20,6 +20,12 @@ bool is_valid_utf8(std::string_view bytes);
 // Each maximal invalid subpart (as the Unicode standard recommends) is one U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
 
+// lossy_utf8(bytes) handed to `take` run by run: each stretch of valid bytes as it stands in
+// `bytes`, each invalid part as one U+FFFD. It allocates nothing, so a writer that must not
+// (a fatal-signal report) can decode with it.
+using Utf8RunSink = void (*)(std::string_view run, void* context);
+void lossy_utf8_runs(std::string_view bytes, Utf8RunSink take, void* context);
+
 // How many bytes at the end of `bytes` begin a well-formed sequence that is still missing its
 // last bytes (0 to 3): a writer that receives text in pieces holds them back for the next piece.
 std::size_t unfinished_utf8_tail(std::string_view bytes);

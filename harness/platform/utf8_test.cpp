@@ -4,6 +4,9 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/case_names_for_tests.hpp"
 
 namespace harness::platform {
@@ -43,6 +46,25 @@ TEST_P(LossyUtf8Test, DecodingInPiecesGivesTheWholeDecoding) {
         EXPECT_TRUE(done.ok());
         EXPECT_EQ(joined, c.text) << c.what << ", pieces of " << piece_bytes;
     }
+}
+
+// A writer that may not allocate gets the valid stretches in place, each whole.
+TEST(LossyUtf8Runs, HandsValidStretchesInPlaceAndOneReplacementPerInvalidPart) {
+    const std::string bytes = "caf\xc3\xa9 \xff\xfe ok";
+    std::vector<std::string_view> runs;
+    lossy_utf8_runs(
+        bytes,
+        [](std::string_view run, void* context) {
+            static_cast<std::vector<std::string_view>*>(context)->push_back(run);
+        },
+        &runs);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].data(), bytes.data());
+    EXPECT_EQ(runs[0], "caf\xc3\xa9 ");
+    EXPECT_EQ(runs[1], kFffd);
+    EXPECT_EQ(runs[2], kFffd);
+    EXPECT_EQ(runs[3], " ok");
+    EXPECT_EQ(runs[3].data(), bytes.data() + bytes.size() - 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

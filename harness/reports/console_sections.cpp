@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/utf8.hpp"
-
 namespace harness {
 
 void ConsoleWriter::keep(Status status) {
@@ -15,6 +13,10 @@ void ConsoleWriter::write(std::string_view text) {
     if (!status_) return;
     keep(output_.write(text));
     if (status_) keep(output_.flush());
+}
+
+void ConsoleWriter::write_captured(std::string_view bytes) {
+    if (status_) keep(output_.write_captured(bytes));
 }
 
 void ConsoleWriter::write_coloured(std::string_view word, Colour colour) {
@@ -135,11 +137,6 @@ void write_result_section(ConsoleWriter& out, std::string_view title,
     const auto printed = [&](std::size_t index) {
         return !tests[index].output.empty() || !note_of(index).empty();
     };
-    // Written piece by piece: a large output is decoded and written, never copied whole.
-    const auto write_decoded = [&out](std::string_view text) {
-        out.write(text);
-        return out.status();
-    };
     std::vector<std::string_view> names;
     bool any_printed = false;
     for (std::size_t i = 0; i < tests.size(); ++i) {
@@ -148,8 +145,9 @@ void write_result_section(ConsoleWriter& out, std::string_view title,
         if (!any_printed) out.write("\n");
         any_printed = true;
         out.write("---- " + std::string(tests[i].entry.desc.name) + " stdout ----\n");
-        (void)platform::lossy_utf8_in_pieces(tests[i].output, write_decoded);
-        (void)platform::lossy_utf8_in_pieces(note_of(i), write_decoded);
+        // Decoded and written piece by piece: a large output is never copied whole.
+        out.write_captured(tests[i].output);
+        out.write_captured(note_of(i));
         out.write("\n");
     }
     out.write(heading);

@@ -33,6 +33,8 @@ class ConsoleWriter {
 
     // The text, then a flush.
     void write(std::string_view text);
+    // A test's captured output (Output::write_captured): each piece, then a flush.
+    void write_captured(std::string_view bytes);
     // Set colour, the word, reset, flush; without colour the word and a flush.
     void write_coloured(std::string_view word, Colour colour);
 

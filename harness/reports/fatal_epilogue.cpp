@@ -26,6 +26,35 @@ CompletedTest ended_by_the_reason(const TestEntry& entry) {
 // Where the JUnit document's closing part begins: its suite's own output elements.
 constexpr std::string_view kJunitClosing = "<system-out";
 
+// Keeps what a formatter writes, but a long captured output only as its place and a view of its
+// bytes, which the tally keeps unchanged until the report is withdrawn. A short one may live in
+// a string that moves (in its own storage), so it is written out as text.
+class PlacingOutput final : public Output {
+  public:
+    static constexpr std::size_t kViewedOutputBytes = 4096;
+
+    Status write(std::string_view text) override {
+        text_.append(text);
+        return {};
+    }
+    Status flush() override { return {}; }
+    // The epilogue is made without colour.
+    Status set_colour(Colour) override { return {}; }
+    Status reset_colour() override { return {}; }
+    Status write_captured(std::string_view bytes) override {
+        if (bytes.size() < kViewedOutputBytes) return Output::write_captured(bytes);
+        places_.push_back({text_.size(), bytes});
+        return {};
+    }
+
+    std::string take_text() { return std::move(text_); }
+    std::vector<CapturedOutputPlace> take_places() { return std::move(places_); }
+
+  private:
+    std::string text_;
+    std::vector<CapturedOutputPlace> places_;
+};
+
 }  // namespace
 
 FatalEpilogue::FatalEpilogue(FormatterMaker make_formatter, const RunOptions& options)
@@ -51,12 +80,13 @@ void FatalEpilogue::completed(const CompletedTest& done) {
         junit_testcases_.append(std::move(testcase));
 }
 
-std::string FatalEpilogue::streamed_end(const RunTally& tally) const {
-    StringOutput output;
+void FatalEpilogue::streamed_end(const RunTally& tally, FatalReportTexts& texts) const {
+    PlacingOutput output;
     std::unique_ptr<ReportFormatter> formatter = make_formatter_(output);
     for (const TestEntry& entry : running_) (void)formatter->result(ended_by_the_reason(entry));
     (void)formatter->run_finish(tally);
-    return output.text();
+    texts.epilogue = output.take_text();
+    texts.epilogue_outputs = output.take_places();
 }
 
 // The document's end around the running tests' elements: the suite's opening with the counts
@@ -84,7 +114,7 @@ void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
     }
     const std::optional<std::chrono::nanoseconds> suite_time =
         std::exchange(tally.suite_time, elapsed);
-    FatalReportTexts texts{std::move(running_tests), {}, nullptr, 0, {}};
+    FatalReportTexts texts{std::move(running_tests), {}, nullptr, 0, {}, {}};
     if (options_.format == "junit") {
         std::tie(texts.head, texts.epilogue) = junit_frame(tally);
         texts.history = &junit_testcases_;
@@ -93,7 +123,7 @@ void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
         // Without the passing tests: their section would cost a walk over every one of them
         // after every event, and a report that ends in a crash is about the failures.
         std::vector<ReportedTest> successes = std::exchange(tally.successes, {});
-        texts.epilogue = streamed_end(tally);
+        streamed_end(tally, texts);
         tally.successes = std::move(successes);
     }
     tally.suite_time = suite_time;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "harness/result.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 
@@ -22,6 +23,15 @@ class Output {
     // Never called unless the formatter's `use colour` is true.
     virtual Status set_colour(Colour colour) = 0;
     virtual Status reset_colour() = 0;
+    // A test's captured output, written as its lossy UTF-8 decoding in pieces, each flushed.
+    // An output that keeps what it is given for later may keep a long one as a view of its
+    // bytes instead.
+    virtual Status write_captured(std::string_view bytes) {
+        return platform::lossy_utf8_in_pieces(bytes, [this](std::string_view text) {
+            Status written = write(text);
+            return written ? flush() : written;
+        });
+    }
 };
 
 // Collects everything in memory; colours are written as "<c:N>" and "</c>" markers so

@@ -59,6 +59,13 @@ HARNESS_TEST(a_passes_first) {
     std::cout << "a passing test's output\n";
 }
 
+// Fails after a long output that is not all valid UTF-8, which a later crash's report must show
+// as the run's own end would.
+HARNESS_TEST(fails_with_a_long_output) {
+    for (int line = 0; line < 1000; ++line) std::cout << "line " << line << " caf\xc3\xa9 \xff\n";
+    harness::panic("the long output's test fails");
+}
+
 HARNESS_TEST(misbehaves) {
     std::cout << "output before it misbehaves\n" << std::flush;
     // With several threads the waiter runs meanwhile, so the report must name it too.

@@ -17,7 +17,7 @@ import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from e2e_support import SOURCE_ROOT, UNSTABLE, clean_environment, run
+from e2e_support import SOURCE_ROOT, UNSTABLE, clean_environment, normalise, run
 
 MISBEHAVING_PROGRAM = os.environ.get("MISBEHAVING_PROGRAM", "")
 SCHEMA = os.path.join(SOURCE_ROOT, "tests", "data", "jenkins-xunit-junit-10.xsd")
@@ -120,6 +120,22 @@ class FatalEnds(ReportChecks):
         running = running_tests(result.err)
         finished = [name for name in names if name not in running]
         self.check_report(fmt, result.out, reason, failed=running, passed=finished)
+
+    def test_a_failure_before_the_crash_shows_its_long_output_as_the_run_end_would(self):
+        for fmt in ("pretty", "terse"):
+            with self.subTest(fmt=fmt):
+                ended = run(MISBEHAVING_PROGRAM, arguments(fmt, 1, "fails_with_a_long_output"),
+                            env=GATE, timeout=60)
+                self.assertEqual(ended.status, 101, ended.err)
+                start = ended.out.index("---- fails_with_a_long_output stdout ----\n")
+                block = normalise(ended.out[start:ended.out.index("\n\nfailures:\n", start) + 1])
+                self.assertIn("line 999 caf\u00e9 \ufffd\n", block)
+                crashed = run(MISBEHAVING_PROGRAM,
+                              arguments(fmt, 1, "fails_with_a_long_output", "misbehaves"),
+                              env={**GATE, "MISBEHAVIOUR": "null-dereference"}, timeout=60)
+                self.assertEqual(crashed.status, -signal.SIGSEGV, crashed.err)
+                self.assertIn(block + "---- misbehaves stdout ----\nnote: fatal signal SIGSEGV\n",
+                              normalise(crashed.out))
 
     def test_a_should_panic_test_that_exits_fails(self):
         result = run(MISBEHAVING_PROGRAM, ["--exact", "misbehaves_under_should_panic"],
