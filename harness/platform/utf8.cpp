@@ -56,7 +56,7 @@ std::size_t ascii_run_end(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-void lossy_utf8_runs(std::string_view bytes, Utf8RunSink take, void* context) {
+void lossy_utf8_runs(std::string_view bytes, TextRunSink take, void* context) {
     std::size_t valid_from = 0;
     std::size_t at = 0;
     while (at < bytes.size()) {
@@ -113,12 +113,9 @@ std::size_t unfinished_utf8_tail(std::string_view bytes) {
     return 0;
 }
 
-std::size_t decoding_piece_end(std::string_view bytes, std::size_t from, std::size_t piece_bytes,
-                               std::string_view keep_with_previous) {
-    for (std::size_t at = from + piece_bytes; at < bytes.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (byte < 0x80 && keep_with_previous.find(bytes[at]) == std::string_view::npos) return at;
-    }
+std::size_t decoding_piece_end(std::string_view bytes, std::size_t from, std::size_t piece_bytes) {
+    for (std::size_t at = from + piece_bytes; at < bytes.size(); ++at)
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) return at;
     return bytes.size();
 }
 

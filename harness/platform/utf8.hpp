@@ -23,18 +23,17 @@ std::string lossy_utf8(std::string_view bytes);
 // lossy_utf8(bytes) handed to `take` run by run: each stretch of valid bytes as it stands in
 // `bytes`, each invalid part as one U+FFFD. It allocates nothing, so a writer that must not
 // (a fatal-signal report) can decode with it.
-using Utf8RunSink = void (*)(std::string_view run, void* context);
-void lossy_utf8_runs(std::string_view bytes, Utf8RunSink take, void* context);
+using TextRunSink = void (*)(std::string_view run, void* context);
+void lossy_utf8_runs(std::string_view bytes, TextRunSink take, void* context);
 
 // How many bytes at the end of `bytes` begin a well-formed sequence that is still missing its
 // last bytes (0 to 3): a writer that receives text in pieces holds them back for the next piece.
 std::size_t unfinished_utf8_tail(std::string_view bytes);
 
 // Where a piece of `bytes` that starts at `from` ends: at least `piece_bytes` later (or at the
-// end), before an ASCII byte that is not in `keep_with_previous`. Decoding restarts before every
-// ASCII byte, so pieces decoded one by one give exactly what decoding the whole gives.
-std::size_t decoding_piece_end(std::string_view bytes, std::size_t from, std::size_t piece_bytes,
-                               std::string_view keep_with_previous = {});
+// end), before an ASCII byte. Decoding restarts before every ASCII byte, so pieces decoded one
+// by one give exactly what decoding the whole gives.
+std::size_t decoding_piece_end(std::string_view bytes, std::size_t from, std::size_t piece_bytes);
 
 // lossy_utf8(bytes) handed to `take` in pieces, so that the whole decoded text is never held
 // at once; the first error `take` returns ends it and is returned.

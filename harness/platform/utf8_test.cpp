@@ -125,11 +125,10 @@ TEST(UnfinishedUtf8Tail, HoldsBackOnlyASequenceThatCanStillBeFinished) {
     }
 }
 
-TEST(LossyUtf8Pieces, PiecesEndOnlyBeforeAsciiBytesOutsideTheKeptOnes) {
+TEST(LossyUtf8Pieces, PiecesEndOnlyBeforeAsciiBytes) {
     const std::string bytes = "ab\xC3\xA9]]>?cd";
     EXPECT_EQ(decoding_piece_end(bytes, 0, 1), 1u);
     EXPECT_EQ(decoding_piece_end(bytes, 2, 1), 4u);  // not inside the two-byte sequence
-    EXPECT_EQ(decoding_piece_end(bytes, 2, 1, "]>?"), 8u);
     EXPECT_EQ(decoding_piece_end(bytes, 8, 5), bytes.size());
 }
 

@@ -1,5 +1,6 @@
 #include "reports/xml_writer.hpp"
 
+#include <array>
 #include <cstddef>
 
 #include "platform/utf8.hpp"
@@ -67,20 +68,6 @@ std::string_view attribute_escape(char c) {
     }
 }
 
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-    std::string replaced;
-    replaced.reserve(text.size());
-    std::size_t run_start = 0;
-    for (std::size_t found = text.find(from); found != std::string_view::npos;
-         found = text.find(from, run_start)) {
-        replaced.append(text.substr(run_start, found - run_start));
-        replaced.append(to);
-        run_start = found + from.size();
-    }
-    replaced.append(text.substr(run_start));
-    return replaced;
-}
-
 }  // namespace
 
 std::string xml_attribute_value(std::string_view bytes) {
@@ -101,54 +88,102 @@ std::string xml_attribute_value(std::string_view bytes) {
     return value;
 }
 
-// The text inside the sections of one piece: decoded, with "]]>" and "<?" split across two
-// sections. The piece ends before a byte that is neither part of those nor of a UTF-8 sequence,
-// so pieces transformed one by one give what transforming the whole line gives.
-std::string cdata_piece_text(std::string_view piece) {
-    std::string text = xml_text(piece);
-    text = replace_all(text, "]]>", "]]]]><![CDATA[>");
-    return replace_all(text, "<?", "<]]><![CDATA[?");
-}
+namespace {
+
+// The CDATA text of one line as it is made: decoded, each forbidden character replaced, and
+// "]]>" and "<?" split across two sections by closing one and opening the next before their
+// last character. `previous` holds the line's last two characters so far when they are ASCII.
+struct CdataLine {
+    platform::TextRunSink take;
+    void* context;
+    std::array<char, 2> previous{};
+
+    void decoded_run(std::string_view run) {
+        constexpr std::string_view kSectionBreak = "]]><![CDATA[";
+        std::size_t from = 0;
+        for (std::size_t at = 0; at < run.size();) {
+            const std::string_view sequence =
+                run.substr(at, sequence_length(static_cast<unsigned char>(run[at])));
+            const char ascii = sequence.size() == 1 ? sequence[0] : '\0';
+            const bool forbidden = is_forbidden_in_xml(sequence);
+            const bool splits = (ascii == '>' && previous == std::array{']', ']'}) ||
+                                (ascii == '?' && previous[1] == '<');
+            if (forbidden || splits) {
+                if (at > from) take(run.substr(from, at - from), context);
+                take(forbidden ? kReplacementCharacter : kSectionBreak, context);
+                from = forbidden ? at + sequence.size() : at;
+            }
+            previous = {previous[1], forbidden ? '\0' : ascii};
+            at += sequence.size();
+        }
+        if (run.size() > from) take(run.substr(from), context);
+    }
+};
+
+}  // namespace
 
 // Each line becomes a section of its own and the line feeds stand between them as "&#xA;". A
 // line between two line feeds that is empty gets no section; the first and the last always
 // get one, so output that ends with a line feed ends with "&#xA;<![CDATA[]]>". Dropping only
 // those empty sections, rather than every "<![CDATA[]]>" in the joined text, keeps a printed
 // "<![CDATA[" at the end of a line from being taken for one.
-Status xml_cdata_wrapped_in_pieces(std::string_view bytes,
-                                   const std::function<Status(std::string_view)>& take,
-                                   std::size_t piece_bytes) {
+void xml_cdata_runs(std::string_view bytes, platform::TextRunSink take, void* context) {
     std::size_t line_start = 0;
     for (bool first = true;; first = false) {
         const std::size_t line_end = bytes.find('\n', line_start);
         const bool last = line_end == std::string_view::npos;
         const std::string_view line =
             bytes.substr(line_start, last ? bytes.npos : line_end - line_start);
-        if (!first) {
-            if (Status taken = take("&#xA;"); !taken) return taken;
-        }
+        if (!first) take("&#xA;", context);
         if (first || last || !line.empty()) {
-            if (Status taken = take("<![CDATA["); !taken) return taken;
-            for (std::size_t from = 0; from < line.size();) {
-                const std::size_t end =
-                    platform::decoding_piece_end(line, from, piece_bytes, "]>?");
-                const std::string text = cdata_piece_text(line.substr(from, end - from));
-                if (Status taken = take(text); !taken) return taken;
-                from = end;
-            }
-            if (Status taken = take("]]>"); !taken) return taken;
+            take("<![CDATA[", context);
+            CdataLine text{take, context};
+            platform::lossy_utf8_runs(
+                line,
+                [](std::string_view run, void* state) {
+                    static_cast<CdataLine*>(state)->decoded_run(run);
+                },
+                &text);
+            take("]]>", context);
         }
-        if (last) return {};
+        if (last) return;
         line_start = line_end + 1;
     }
 }
 
+Status xml_cdata_wrapped_in_pieces(std::string_view bytes,
+                                   const std::function<Status(std::string_view)>& take,
+                                   std::size_t piece_bytes) {
+    struct Gathering {
+        const std::function<Status(std::string_view)>& take;
+        std::size_t piece_bytes;
+        std::string piece;
+        Status status;
+        void hand_on() {
+            if (status && !piece.empty()) status = take(piece);
+            piece.clear();
+        }
+    } gathering{take, piece_bytes, {}, {}};
+    xml_cdata_runs(
+        bytes,
+        [](std::string_view run, void* context) {
+            Gathering& into = *static_cast<Gathering*>(context);
+            into.piece += run;
+            if (into.piece.size() >= into.piece_bytes) into.hand_on();
+        },
+        &gathering);
+    gathering.hand_on();
+    return gathering.status;
+}
+
 std::string xml_cdata_wrapped(std::string_view bytes) {
     std::string wrapped;
-    (void)xml_cdata_wrapped_in_pieces(bytes, [&wrapped](std::string_view text) {
-        wrapped += text;
-        return Status{};
-    });
+    xml_cdata_runs(
+        bytes,
+        [](std::string_view run, void* context) {
+            static_cast<std::string*>(context)->append(run);
+        },
+        &wrapped);
     return wrapped;
 }
 

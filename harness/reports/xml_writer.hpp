@@ -31,9 +31,13 @@ std::string xml_attribute_value(std::string_view bytes);
 // whole is wrapped in one more section. "a\nb" gives "<![CDATA[a]]>&#xA;<![CDATA[b]]>".
 std::string xml_cdata_wrapped(std::string_view bytes);
 
-// xml_cdata_wrapped(bytes) handed to `take` in pieces of about `piece_bytes` of input each, so
-// that neither the decoded nor the wrapped whole is ever held; the first error `take` returns
-// ends it and is returned.
+// xml_cdata_wrapped(bytes) handed to `take` in short runs as it is made, allocating nothing, so
+// that a writer that must not (a fatal-signal report) can wrap with it.
+void xml_cdata_runs(std::string_view bytes, platform::TextRunSink take, void* context);
+
+// xml_cdata_wrapped(bytes) handed to `take` in pieces of about `piece_bytes` each, so that
+// neither the decoded nor the wrapped whole is ever held; after the first error `take` returns
+// nothing more is handed on, and that error is returned.
 Status xml_cdata_wrapped_in_pieces(std::string_view bytes,
                                    const std::function<Status(std::string_view)>& take,
                                    std::size_t piece_bytes = platform::kDecodingPieceBytes);

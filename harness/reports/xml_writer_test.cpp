@@ -30,8 +30,8 @@ TEST_P(CdataTest, WrapsOutputInSectionsWithoutLineFeeds) {
     EXPECT_EQ(wrapped.find('\n'), std::string::npos);
 }
 
-// Small pieces cut lines at every place a piece may end: the written pieces must join into the
-// same text, so a section opener or closer printed by a test is never split in two.
+// Small pieces cut the text anywhere, inside a section break too: the written pieces must join
+// into the same text.
 TEST_P(CdataTest, WritingInPiecesGivesTheSameText) {
     for (std::size_t piece_bytes : {1, 2, 3}) {
         std::string joined;
