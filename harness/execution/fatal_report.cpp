@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +13,6 @@
 #include "platform/environment.hpp"
 #include "platform/fatal_signal.hpp"
 #include "platform/thread.hpp"
-#include "platform/utf8.hpp"
 
 namespace harness {
 
@@ -25,7 +25,7 @@ struct CaptureRecord {
 };
 
 struct HistoryNode {
-    std::string text;
+    TextWithOutputs text;
     std::atomic<HistoryNode*> next{nullptr};
 };
 
@@ -35,22 +35,13 @@ constexpr int kExitStatus = 101;
 constexpr std::size_t kCaptureSlots = 1024;
 constexpr std::chrono::seconds kWriteSectionWait{2};
 
-// One stretch of the epilogue as it is written: its text, the reason, or a captured output,
-// decoded as it is written.
-struct EpiloguePiece {
-    enum class Kind { text, reason, captured };
-    Kind kind;
-    std::string_view text;  // the text, or the captured bytes
-};
-
 // What a fatal end writes; published whole and never changed afterwards.
 struct Published {
     std::string running_tests;
     std::string head;
     const HistoryNode* history = nullptr;  // the first of `history_count`
     std::size_t history_count = 0;
-    std::string epilogue;
-    std::vector<EpiloguePiece> epilogue_pieces;  // views into `epilogue` and the outputs
+    TextWithOutputs epilogue;
 };
 
 std::atomic<const Published*> g_published{nullptr};
@@ -67,9 +58,9 @@ void write_output(std::string_view text) {
     platform::write_signal_safe(platform::StandardStream::output, text.data(), text.size());
 }
 
-// The lossy UTF-8 decoding of a captured output, gathered in a buffer of static storage (the
-// report may run on a small signal stack, and may not allocate) and written when it is full.
-void write_decoded_output(std::string_view bytes) {
+// A captured output in its form, gathered in a buffer of static storage (the report may run
+// on a small signal stack, and may not allocate) and written when it is full.
+void write_captured_output(const CapturedOutputPlace& place) {
     struct Gathered {
         std::array<char, 64 * 1024> bytes;
         std::size_t used = 0;
@@ -79,8 +70,8 @@ void write_decoded_output(std::string_view bytes) {
         }
     };
     static Gathered gathered;
-    platform::lossy_utf8_runs(
-        bytes,
+    place.form(
+        place.bytes,
         [](std::string_view run, void* context) {
             Gathered& into = *static_cast<Gathered*>(context);
             if (run.size() > into.bytes.size() - into.used) into.flush();
@@ -93,6 +84,36 @@ void write_decoded_output(std::string_view bytes) {
         },
         &gathered);
     gathered.flush();
+}
+
+// The text with `reason` in each of its reason slots.
+void write_with_reason(std::string_view text, std::string_view reason) {
+    for (std::size_t slot = text.find(kFatalReasonSlot); slot != std::string_view::npos;
+         slot = text.find(kFatalReasonSlot)) {
+        write_output(text.substr(0, slot));
+        write_output(reason);
+        text.remove_prefix(slot + kFatalReasonSlot.size());
+    }
+    write_output(text);
+}
+
+// The text with its captured outputs at their places; `reason` in the text's reason slots,
+// unless it is absent.
+void write_text_with_outputs(const TextWithOutputs& shown, std::optional<std::string_view> reason) {
+    const std::string_view text = shown.text;
+    const auto write_text = [&](std::string_view part) {
+        if (reason)
+            write_with_reason(part, *reason);
+        else
+            write_output(part);
+    };
+    std::size_t written = 0;
+    for (const CapturedOutputPlace& place : shown.outputs) {
+        write_text(text.substr(written, place.offset - written));
+        write_captured_output(place);
+        written = place.offset;
+    }
+    write_text(text.substr(written));
 }
 
 // Written into a caller's buffer, as the handler may not allocate.
@@ -166,34 +187,10 @@ void install_fatal_report() {
 }
 
 void publish_fatal_report(FatalReportTexts texts) {
-    auto* published = new Published{std::move(texts.running_tests),
-                                    std::move(texts.head),
-                                    texts.history != nullptr ? texts.history->first() : nullptr,
-                                    texts.history != nullptr ? texts.history_count : 0,
-                                    std::move(texts.epilogue),
-                                    {}};
-    using Kind = EpiloguePiece::Kind;
-    std::vector<EpiloguePiece>& pieces = published->epilogue_pieces;
-    const std::string_view epilogue = published->epilogue;
-    std::size_t written_to = 0;
-    // The text up to `end`, with the reason in each of its slots.
-    const auto add_text_to = [&](std::size_t end) {
-        std::string_view rest = epilogue.substr(written_to, end - written_to);
-        for (std::size_t slot = rest.find(kFatalReasonSlot); slot != std::string_view::npos;
-             slot = rest.find(kFatalReasonSlot)) {
-            pieces.push_back({Kind::text, rest.substr(0, slot)});
-            pieces.push_back({Kind::reason, {}});
-            rest.remove_prefix(slot + kFatalReasonSlot.size());
-        }
-        pieces.push_back({Kind::text, rest});
-        written_to = end;
-    };
-    for (const CapturedOutputPlace& place : texts.epilogue_outputs) {
-        add_text_to(place.offset);
-        pieces.push_back({Kind::captured, place.bytes});
-    }
-    add_text_to(epilogue.size());
-    retire(g_published.exchange(published));
+    retire(g_published.exchange(new Published{
+        std::move(texts.running_tests), std::move(texts.head),
+        texts.history != nullptr ? texts.history->first() : nullptr,
+        texts.history != nullptr ? texts.history_count : 0, std::move(texts.epilogue)}));
 }
 
 void withdraw_fatal_report() {
@@ -209,7 +206,7 @@ ReportHistory::~ReportHistory() {
     }
 }
 
-void ReportHistory::append(std::string text) {
+void ReportHistory::append(TextWithOutputs text) {
     auto* node = new HistoryNode{std::move(text)};
     if (last_ == nullptr)
         first_ = node;
@@ -277,22 +274,10 @@ void write_fatal_report(std::string_view reason, std::string_view thread_name,
     write_output(published->head);
     const HistoryNode* node = published->history;
     for (std::size_t i = 0; i < published->history_count && node != nullptr; ++i) {
-        write_output(node->text);
+        write_text_with_outputs(node->text, std::nullopt);
         node = node->next.load();
     }
-    for (const EpiloguePiece& piece : published->epilogue_pieces) {
-        switch (piece.kind) {
-            case EpiloguePiece::Kind::text:
-                write_output(piece.text);
-                break;
-            case EpiloguePiece::Kind::reason:
-                write_output(reason);
-                break;
-            case EpiloguePiece::Kind::captured:
-                write_decoded_output(piece.text);
-                break;
-        }
-    }
+    write_text_with_outputs(published->epilogue, reason);
 }
 
 }  // namespace harness

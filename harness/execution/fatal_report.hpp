@@ -21,11 +21,35 @@
 #include <vector>
 
 #include "core/capture.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 
 // Stands for the reason ("fatal signal SIGSEGV", "process exit") in a published epilogue.
 inline constexpr std::string_view kFatalReasonSlot = "[[harness fatal reason]]";
+
+// How a captured output is shown: its bytes handed to `take` run by run as they are decoded
+// and escaped, allocating nothing (the report may be written by a signal handler).
+using CapturedForm = void (*)(std::string_view bytes, platform::TextRunSink take, void* context);
+
+// A test's captured output that a report text shows without holding a copy: its form goes at
+// `offset` in the text. The bytes belong to the run's tally, which keeps them unchanged for as
+// long as the report is published.
+struct CapturedOutputPlace {
+    std::size_t offset;
+    std::string_view bytes;
+    CapturedForm form;
+};
+
+// A captured output at least this long is shown from the tally's bytes. A shorter one may live
+// in a string's own storage, which moves with the string, so it is copied into the text.
+inline constexpr std::size_t kViewedOutputBytes = 4096;
+
+// A report text and the captured outputs shown in it, by offset.
+struct TextWithOutputs {
+    std::string text;
+    std::vector<CapturedOutputPlace> outputs;
+};
 
 struct HistoryNode;
 
@@ -40,7 +64,7 @@ class ReportHistory {
     ReportHistory(const ReportHistory&) = delete;
     ReportHistory& operator=(const ReportHistory&) = delete;
 
-    void append(std::string text);
+    void append(TextWithOutputs text);
     std::size_t size() const { return size_; }
     const HistoryNode* first() const { return first_; }
 
@@ -50,24 +74,14 @@ class ReportHistory {
     std::size_t size_ = 0;
 };
 
-// A test's captured output that the epilogue shows without holding a copy: its lossy UTF-8
-// decoding goes at `offset` in the epilogue's text. The bytes belong to the run's tally, which
-// keeps them unchanged for as long as the report is published.
-struct CapturedOutputPlace {
-    std::size_t offset;
-    std::string_view bytes;
-};
-
 struct FatalReportTexts {
     std::string running_tests;  // one line per running test: "    {name}\n"
     // Standard output gets, in order: the head, the history's first `history_count` texts
-    // (none without a history), the epilogue with the reason in its slots and the outputs at
-    // their places.
+    // (none without a history), the epilogue with the reason in its slots.
     std::string head;
     const ReportHistory* history = nullptr;
     std::size_t history_count = 0;
-    std::string epilogue;
-    std::vector<CapturedOutputPlace> epilogue_outputs;  // by offset
+    TextWithOutputs epilogue;
 };
 
 // The reason a fatal report gives for an exit during the run.

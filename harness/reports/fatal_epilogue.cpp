@@ -31,10 +31,8 @@ constexpr std::string_view kJunitClosing = "<system-out";
 // a string that moves (in its own storage), so it is written out as text.
 class PlacingOutput final : public Output {
   public:
-    static constexpr std::size_t kViewedOutputBytes = 4096;
-
     Status write(std::string_view text) override {
-        text_.append(text);
+        written_.text.append(text);
         return {};
     }
     Status flush() override { return {}; }
@@ -43,16 +41,14 @@ class PlacingOutput final : public Output {
     Status reset_colour() override { return {}; }
     Status write_captured(std::string_view bytes) override {
         if (bytes.size() < kViewedOutputBytes) return Output::write_captured(bytes);
-        places_.push_back({text_.size(), bytes});
+        written_.outputs.push_back({written_.text.size(), bytes, platform::lossy_utf8_runs});
         return {};
     }
 
-    std::string take_text() { return std::move(text_); }
-    std::vector<CapturedOutputPlace> take_places() { return std::move(places_); }
+    TextWithOutputs take() { return std::move(written_); }
 
   private:
-    std::string text_;
-    std::vector<CapturedOutputPlace> places_;
+    TextWithOutputs written_;
 };
 
 }  // namespace
@@ -76,7 +72,7 @@ void FatalEpilogue::completed(const CompletedTest& done) {
     });
     if (running != running_.end()) running_.erase(running);
     if (options_.format != "junit") return;
-    if (std::string testcase = junit_.testcase_text(done); !testcase.empty())
+    if (TextWithOutputs testcase = junit_.testcase_text(done); !testcase.text.empty())
         junit_testcases_.append(std::move(testcase));
 }
 
@@ -85,8 +81,7 @@ void FatalEpilogue::streamed_end(const RunTally& tally, FatalReportTexts& texts)
     std::unique_ptr<ReportFormatter> formatter = make_formatter_(output);
     for (const TestEntry& entry : running_) (void)formatter->result(ended_by_the_reason(entry));
     (void)formatter->run_finish(tally);
-    texts.epilogue = output.take_text();
-    texts.epilogue_outputs = output.take_places();
+    texts.epilogue = output.take();
 }
 
 // The document's end around the running tests' elements: the suite's opening with the counts
@@ -99,7 +94,7 @@ std::pair<std::string, std::string> FatalEpilogue::junit_frame(const RunTally& t
     const std::size_t closing = std::min(document.find(kJunitClosing), document.size());
     std::string running;
     for (const TestEntry& entry : running_)
-        running += junit_.testcase_text(ended_by_the_reason(entry));
+        running += junit_.testcase_text(ended_by_the_reason(entry)).text;
     return {document.substr(0, closing), running + document.substr(closing)};
 }
 
@@ -114,9 +109,9 @@ void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
     }
     const std::optional<std::chrono::nanoseconds> suite_time =
         std::exchange(tally.suite_time, elapsed);
-    FatalReportTexts texts{std::move(running_tests), {}, nullptr, 0, {}, {}};
+    FatalReportTexts texts{std::move(running_tests), {}, nullptr, 0, {}};
     if (options_.format == "junit") {
-        std::tie(texts.head, texts.epilogue) = junit_frame(tally);
+        std::tie(texts.head, texts.epilogue.text) = junit_frame(tally);
         texts.history = &junit_testcases_;
         texts.history_count = junit_testcases_.size();
     } else {

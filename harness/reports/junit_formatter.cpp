@@ -81,7 +81,7 @@ Status JunitFormatter::result(const CompletedTest& completed) {
                         {},
                         {}};
     // A long output is kept as a view: the tally keeps its bytes until the run ends.
-    if (completed.output.size() < kCopiedOutputBytes) {
+    if (completed.output.size() < kViewedOutputBytes) {
         stored.short_output = completed.output;
         stored.output = {};
     } else {
@@ -91,14 +91,17 @@ Status JunitFormatter::result(const CompletedTest& completed) {
     return {};
 }
 
-std::string JunitFormatter::testcase_text(const CompletedTest& completed) const {
+TextWithOutputs JunitFormatter::testcase_text(const CompletedTest& completed) const {
+    TextWithOutputs testcase;
     XmlElementWriter xml;
+    xml.place_long_cdata(testcase.outputs);
     write_testcase(xml, {completed.entry.desc,
                          completed.outcome,
                          completed.exec_time.value_or(std::chrono::nanoseconds::zero()),
                          {},
                          completed.output});
-    return xml.text();
+    testcase.text = xml.text();
+    return testcase;
 }
 
 void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& stored) const {

@@ -52,19 +52,19 @@ class JunitFormatter final : public ReportFormatter {
     Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
 
-    // One result's testcase element as run_finish writes it; empty for a test ignored by its
-    // declaration. For writers that put the document together themselves (the fatal report).
-    std::string testcase_text(const CompletedTest& completed) const;
+    // One result's testcase element as run_finish writes it, a long output left at its place
+    // (its bytes must outlive the text); empty for a test ignored by its declaration. For
+    // writers that put the document together themselves (the fatal report).
+    TextWithOutputs testcase_text(const CompletedTest& completed) const;
 
   private:
     struct StoredResult {
         TestDescriptor desc;
         TestOutcome outcome;
         std::chrono::nanoseconds exec_time;  // zero when the result carried none
-        std::string short_output;            // an output shorter than kCopiedOutputBytes
+        std::string short_output;            // an output shorter than kViewedOutputBytes
         std::string_view output;             // a longer one, kept in the tally
     };
-    static constexpr std::size_t kCopiedOutputBytes = 4096;
     static std::string_view output_of(const StoredResult& stored) {
         return stored.output.empty() ? std::string_view(stored.short_output) : stored.output;
     }

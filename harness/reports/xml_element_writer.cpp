@@ -40,6 +40,10 @@ XmlElementWriter::Element XmlElementWriter::element(std::string_view name, TagEn
 
 void XmlElementWriter::cdata(std::string_view bytes) {
     end_open_start_tag();
+    if (places_ != nullptr && bytes.size() >= kViewedOutputBytes) {
+        places_->push_back({text_.size(), bytes, xml_cdata_runs});
+        return;
+    }
     (void)xml_cdata_wrapped_in_pieces(bytes, [this](std::string_view piece) {
         text_ += piece;
         flush_if_large();

@@ -26,6 +26,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "execution/fatal_report.hpp"
 #include "harness/result.hpp"
 #include "reports/output.hpp"
 
@@ -61,6 +64,10 @@ class XmlElementWriter {
     // Without an output, the whole document is kept in text().
     explicit XmlElementWriter(Output* output = nullptr) : output_(output) {}
 
+    // From now on a captured output of kViewedOutputBytes or more is not wrapped here but left
+    // as its place in `places` (its bytes must outlive the text). Only without an output.
+    void place_long_cdata(std::vector<CapturedOutputPlace>& places) { places_ = &places; }
+
     // Captured output as the content of the innermost open element, in CDATA sections.
     void cdata(std::string_view bytes);
 
@@ -78,6 +85,7 @@ class XmlElementWriter {
     Output* output_;
     Status written_;
     std::string text_;
+    std::vector<CapturedOutputPlace>* places_ = nullptr;
     bool start_tag_open_ = false;
     TagEnd open_tag_end_ = TagEnd::tight;
 };

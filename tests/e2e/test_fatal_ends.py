@@ -122,18 +122,26 @@ class FatalEnds(ReportChecks):
         self.check_report(fmt, result.out, reason, failed=running, passed=finished)
 
     def test_a_failure_before_the_crash_shows_its_long_output_as_the_run_end_would(self):
-        for fmt in ("pretty", "terse"):
+        crash_env = {**GATE, "MISBEHAVIOUR": "null-dereference"}
+        for fmt in ("pretty", "terse", "junit"):
             with self.subTest(fmt=fmt):
                 ended = run(MISBEHAVING_PROGRAM, arguments(fmt, 1, "fails_with_a_long_output"),
                             env=GATE, timeout=60)
                 self.assertEqual(ended.status, 101, ended.err)
+                crashed = run(MISBEHAVING_PROGRAM,
+                              arguments(fmt, 1, "fails_with_a_long_output", "misbehaves"),
+                              env=crash_env, timeout=60)
+                self.assertEqual(crashed.status, -signal.SIGSEGV, crashed.err)
+                if fmt == "junit":
+                    self.check_valid_junit(crashed.out)
+                    shown = re.search(r'<testcase [^>]*name="fails_with_a_long_output".*?'
+                                      r'</testcase>', normalise(ended.out)).group(0)
+                    self.assertIn("line 999 caf\u00e9 \ufffd]]>", shown)
+                    self.assertIn(shown, normalise(crashed.out))
+                    continue
                 start = ended.out.index("---- fails_with_a_long_output stdout ----\n")
                 block = normalise(ended.out[start:ended.out.index("\n\nfailures:\n", start) + 1])
                 self.assertIn("line 999 caf\u00e9 \ufffd\n", block)
-                crashed = run(MISBEHAVING_PROGRAM,
-                              arguments(fmt, 1, "fails_with_a_long_output", "misbehaves"),
-                              env={**GATE, "MISBEHAVIOUR": "null-dereference"}, timeout=60)
-                self.assertEqual(crashed.status, -signal.SIGSEGV, crashed.err)
                 self.assertIn(block + "---- misbehaves stdout ----\nnote: fatal signal SIGSEGV\n",
                               normalise(crashed.out))
 
