@@ -50,10 +50,11 @@ TEST(CapturedLinesTest, PiecesHoldWholeLinesAndNeverGrowPastWhatTheyReserved) {
     const std::string line(1000, 'x');
     for (int i = 0; i < 3000; ++i) lines.append_line(line);
     lines.append_line(std::string(3 * kPiece, 'y'));
-    for (const std::string& piece : lines.pieces()) {
-        EXPECT_TRUE(piece.ends_with('\n'));
-        EXPECT_LE(piece.size(), std::max(kPiece, 3 * kPiece + 1));
+    for (const CapturedLines::Piece& piece : lines.pieces()) {
+        EXPECT_TRUE(piece.text().ends_with('\n'));
+        EXPECT_LE(piece.text().size(), piece.capacity());
     }
+    EXPECT_EQ(lines.pieces().front().capacity(), kPiece);
     EXPECT_GE(lines.pieces().size(), 3u);
 }
 
