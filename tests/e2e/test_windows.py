@@ -65,13 +65,18 @@ def wine_environment(env):
     return environment
 
 
+# Wine's own report of a thread whose line to the Wine server broke while its process ended,
+# which WINEDEBUG does not silence; on a loaded machine it is cut off after its prefix at times.
+WINE_CLIENT_ERROR = re.compile(rb"wine client error:[0-9a-f]+: [^\n]*\n?")
+
+
 class Completed:
     def __init__(self, completed):
         self.status = completed.returncode
         self.stdout = completed.stdout
-        self.stderr = completed.stderr
+        self.stderr = WINE_CLIENT_ERROR.sub(b"", completed.stderr)
         self.out = completed.stdout.decode("utf-8", "replace")
-        self.err = completed.stderr.decode("utf-8", "replace")
+        self.err = self.stderr.decode("utf-8", "replace")
 
 
 def run_exe(program, args=(), env=None, timeout=RUN_DEADLINE_SECONDS):
