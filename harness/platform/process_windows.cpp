@@ -229,10 +229,9 @@ class ChildAttributes {
                                        list->handles_.data(),
                                        list->handles_.size() * sizeof(HANDLE), nullptr, nullptr))
             return Error::last_os_error();
-        if (job != nullptr && !UpdateProcThreadAttribute(attributes, 0,
-                                                         PROC_THREAD_ATTRIBUTE_JOB_LIST,
-                                                         &list->job_, sizeof(HANDLE), nullptr,
-                                                         nullptr))
+        if (job != nullptr &&
+            !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, &list->job_,
+                                       sizeof(HANDLE), nullptr, nullptr))
             list->job_ = nullptr;
         return list;
     }
