@@ -35,7 +35,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from e2e_support import windows_programs_in  # noqa: E402
+from e2e_support import processes_of, windows_programs_in  # noqa: E402
 
 HARNESS_VARIABLES = (
     "HARNESS_BOOTSTRAP", "HARNESS_NOCAPTURE", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED",
@@ -154,22 +154,6 @@ def exe_of(pid):
         return None
 
 
-def stand_ins_of(tmpdir, stand_in):
-    """Live stand-in processes, anywhere in the system, whose TMPDIR is `tmpdir`."""
-    marker = f"TMPDIR={tmpdir}".encode()
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit() or exe_of(entry) != stand_in:
-            continue
-        try:
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                if marker in f.read().split(b"\0"):
-                    found.append(int(entry))
-        except OSError:
-            continue
-    return found
-
-
 def stray_descriptors(pid, tmpdir):
     """Descriptors >= 3 of `pid` that the check must not have handed over."""
     stray = []
@@ -248,9 +232,9 @@ def run_once(check, stand_in, fault, expectation):
                           err.read().decode("utf-8", "replace"), expectation)
         outcome.left_behind = sorted(os.listdir(tmpdir))
         deadline = time.monotonic() + GONE_WITHIN_SECONDS
-        while stand_ins_of(tmpdir, stand_in) and time.monotonic() < deadline:
+        while processes_of(stand_in, tmpdir) and time.monotonic() < deadline:
             time.sleep(0.01)
-        outcome.survivors = stand_ins_of(tmpdir, stand_in)
+        outcome.survivors = processes_of(stand_in, tmpdir)
         # A stand-in that ended late must not have put anything back.
         outcome.left_behind = sorted(set(outcome.left_behind) | set(os.listdir(tmpdir)))
     finally:

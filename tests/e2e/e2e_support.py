@@ -82,6 +82,26 @@ def leftover_entries(tmpdir):
     return sorted(os.listdir(tmpdir))
 
 
+def processes_of(program, tmpdir):
+    """Ids of the live processes of `program` whose TMPDIR is `tmpdir`. A zombie has no
+    executable to read, so it counts as ended."""
+    executable = os.path.realpath(program)
+    marker = f"TMPDIR={tmpdir}".encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if os.path.realpath(f"/proc/{entry}/exe") != executable:
+                continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if marker in f.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:
+            continue  # ended meanwhile, or not ours to look at
+    return found
+
+
 def windows_programs_in(prefix, names):
     """(pid, name) of the live host processes that run one of the Windows programs `names`
     (lower case, such as "velk.exe") under Wine in `prefix`."""

@@ -4,13 +4,12 @@ Every run has a temporary directory of its own; afterwards nothing of the sandbo
 in it and no stand-in process started for the run is still alive.
 """
 
-import os
 import re
 import shutil
 import time
 import unittest
 
-from e2e_support import STREAM_HOOK_RACE, VELK, leftover_entries, normalise, run
+from e2e_support import STREAM_HOOK_RACE, VELK, leftover_entries, normalise, processes_of, run
 
 NAME = "stream_and_hook_check_deliver_exactly_once"
 NOT_FOUND = 'Os { code: 2, kind: NotFound, message: "No such file or directory" }'
@@ -49,25 +48,6 @@ def with_token(text):
     return re.sub(r"RACE_TOKEN_body_\d+_\d+", "{token}", text)
 
 
-def stand_in_processes_of(tmpdir):
-    """Ids of the live stand-in processes whose TMPDIR is `tmpdir`."""
-    stand_in = os.path.realpath(VELK)
-    marker = f"TMPDIR={tmpdir}".encode()
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            if os.path.realpath(f"/proc/{entry}/exe") != stand_in:
-                continue
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                if marker in f.read().split(b"\0"):
-                    found.append(int(entry))
-        except OSError:
-            continue  # ended meanwhile, or not ours to look at
-    return found
-
-
 class RaceCheck(unittest.TestCase):
     def check(self, fault, status):
         env = {"VELK_FAULT": fault} if fault else {}
@@ -81,9 +61,9 @@ class RaceCheck(unittest.TestCase):
     def assert_nothing_left(self, tmpdir):
         self.assertEqual(leftover_entries(tmpdir), [])
         deadline = time.monotonic() + PROCESS_DEADLINE_SECONDS
-        while stand_in_processes_of(tmpdir) and time.monotonic() < deadline:
+        while processes_of(VELK, tmpdir) and time.monotonic() < deadline:
             time.sleep(0.05)
-        self.assertEqual(stand_in_processes_of(tmpdir), [])
+        self.assertEqual(processes_of(VELK, tmpdir), [])
         # A stand-in that ended late must not have put anything back.
         self.assertEqual(leftover_entries(tmpdir), [])
 

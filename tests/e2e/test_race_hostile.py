@@ -16,7 +16,7 @@ import tempfile
 import time
 import unittest
 
-from e2e_support import STREAM_HOOK_RACE, clean_environment, normalise
+from e2e_support import STREAM_HOOK_RACE, clean_environment, normalise, processes_of
 from test_race_check import failed
 
 BIN = os.path.dirname(STREAM_HOOK_RACE)
@@ -57,30 +57,12 @@ def wait_for_tool_command(tmpdir, command, timeout=60):
     """Waits until a hostile_tool process of the run is running `command`."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        for pid in tool_processes_of(tmpdir, HOSTILE_TOOL):
+        for pid in processes_of(HOSTILE_TOOL, tmpdir):
             arguments = command_line_of(pid)
             if len(arguments) > 1 and arguments[1] == command.encode():
                 return
         time.sleep(0.02)
     raise AssertionError(f"no hostile_tool {command} started within {timeout} s")
-
-
-def tool_processes_of(tmpdir, tool):
-    """Ids of the live processes of `tool` whose TMPDIR is `tmpdir`; zombies count as ended."""
-    marker = f"TMPDIR={tmpdir}".encode()
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            if os.path.realpath(f"/proc/{entry}/exe") != os.path.realpath(tool):
-                continue
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                if marker in f.read().split(b"\0"):
-                    found.append(int(entry))
-        except OSError:
-            continue
-    return found
 
 
 class Run:
@@ -132,9 +114,9 @@ class HostileSurroundings(unittest.TestCase):
     def assert_nothing_left(self, tmpdir, tool):
         self.assertEqual(sorted(os.listdir(tmpdir)), [])
         deadline = time.monotonic() + PROCESS_DEADLINE_SECONDS
-        while tool_processes_of(tmpdir, tool) and time.monotonic() < deadline:
+        while processes_of(tool, tmpdir) and time.monotonic() < deadline:
             time.sleep(0.05)
-        self.assertEqual(tool_processes_of(tmpdir, tool), [])
+        self.assertEqual(processes_of(tool, tmpdir), [])
         self.assertEqual(sorted(os.listdir(tmpdir)), [])
 
     def test_missing_temporary_directory(self):
@@ -190,7 +172,7 @@ class HostileSurroundings(unittest.TestCase):
                 result = run_check(HOSTILE_TOOL_CHECK, tmpdir, env={"HOSTILE_TOOL_MODE": mode})
                 self.assert_failed_with(result, f"{step} did not end within {HOSTILE_BOUND}")
                 self.assertLess(time.monotonic() - started, UNHELD_SECONDS)
-                self.assertEqual(tool_processes_of(tmpdir, HOSTILE_TOOL), [])
+                self.assertEqual(processes_of(HOSTILE_TOOL, tmpdir), [])
                 self.assert_nothing_left(tmpdir, HOSTILE_TOOL)
 
     def test_background_processes_of_a_tool_do_not_hold_the_check_up(self):
@@ -204,7 +186,7 @@ class HostileSurroundings(unittest.TestCase):
                 self.assertEqual(result.status, 0, result.out + result.err)
                 self.assertIn(PASSED_LINE, result.out)
                 self.assertLess(time.monotonic() - started, UNHELD_SECONDS)
-                self.assertEqual(tool_processes_of(tmpdir, HOSTILE_TOOL), [])
+                self.assertEqual(processes_of(HOSTILE_TOOL, tmpdir), [])
                 self.assertEqual(sorted(os.listdir(tmpdir)), [])
 
     def test_listener_output_held_by_an_escaped_process_fails_at_its_bound(self):
@@ -243,7 +225,7 @@ class HostileSurroundings(unittest.TestCase):
                                    while_running=interrupt)
                 self.assertEqual(result.status, -number, result.out + result.err)
                 # Killed and reaped before the check ended: nothing to wait for.
-                self.assertEqual(tool_processes_of(tmpdir, HOSTILE_TOOL), [])
+                self.assertEqual(processes_of(HOSTILE_TOOL, tmpdir), [])
                 self.assertEqual(sorted(os.listdir(tmpdir)), [])
 
     def test_listener_writing_hundreds_of_megabytes(self):
