@@ -75,15 +75,14 @@ void lossy_utf8_runs(std::string_view bytes, TextRunSink take, void* context) {
     if (bytes.size() > valid_from) take(bytes.substr(valid_from), context);
 }
 
+void append_run(std::string_view run, void* text) {
+    static_cast<std::string*>(text)->append(run);
+}
+
 std::string lossy_utf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
-    lossy_utf8_runs(
-        bytes,
-        [](std::string_view run, void* context) {
-            static_cast<std::string*>(context)->append(run);
-        },
-        &text);
+    lossy_utf8_runs(bytes, append_run, &text);
     return text;
 }
 

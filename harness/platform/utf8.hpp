@@ -24,6 +24,8 @@ std::string lossy_utf8(std::string_view bytes);
 // `bytes`, each invalid part as one U+FFFD. It allocates nothing, so a writer that must not
 // (a fatal-signal report) can decode with it.
 using TextRunSink = void (*)(std::string_view run, void* context);
+// The sink that appends each run to the std::string `text` points at.
+void append_run(std::string_view run, void* text);
 void lossy_utf8_runs(std::string_view bytes, TextRunSink take, void* context);
 
 // How many bytes at the end of `bytes` begin a well-formed sequence that is still missing its

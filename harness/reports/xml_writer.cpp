@@ -178,12 +178,7 @@ Status xml_cdata_wrapped_in_pieces(std::string_view bytes,
 
 std::string xml_cdata_wrapped(std::string_view bytes) {
     std::string wrapped;
-    xml_cdata_runs(
-        bytes,
-        [](std::string_view run, void* context) {
-            static_cast<std::string*>(context)->append(run);
-        },
-        &wrapped);
+    xml_cdata_runs(bytes, platform::append_run, &wrapped);
     return wrapped;
 }
 
