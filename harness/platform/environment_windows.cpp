@@ -235,8 +235,12 @@ void call_at_exit(void (*handler)()) {
     std::atexit(handler);
 }
 
+// Not _exit: it ends through ExitProcess, which runs every library's detach routine beside the
+// threads it has just cut off; under Wine such an end at times stalls until Wine kills the
+// process (SIGKILL), which then loses its status.
 void exit_now(int status) {
     hold_exit_while_terminating();
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
     _exit(status);
 }
 

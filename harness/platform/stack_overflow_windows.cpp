@@ -66,11 +66,14 @@ void report_fatal(std::string_view name) {
         reporter({name, thread_name(), current_thread_id()});
 }
 
-// abort() raises SIGABRT; the runtime's default action then ends the process with status 3.
+// abort() raises SIGABRT, whose default action ends the process with status 3 through _exit;
+// after the report the process ends at once with that status instead, as the other fatal ends
+// do (see exit_now for why not through _exit).
+constexpr UINT kAbortStatus = 3;
+
 void on_abort(int) {
     report_fatal("SIGABRT");
-    signal(SIGABRT, SIG_DFL);
-    raise(SIGABRT);
+    TerminateProcess(GetCurrentProcess(), kAbortStatus);
 }
 
 // Runs on what is left of the overflowed stack: only stack buffers and WriteFile.

@@ -423,14 +423,16 @@ class StackOverflowUnderWine(unittest.TestCase):
 
 
 class FatalEndsUnderWine(ReportChecks):
-    """An access violation and abort() among running tests: the report is whole in every
-    format and the process ends as the system ends it (Wine gives the low byte of the code)."""
+    """An access violation, abort() and exit() among running tests: the report is whole in every
+    format and the process ends with its own status (Wine gives the low byte of an exception's
+    code), never killed by Wine for being slow to end."""
 
-    def test_access_violation_and_abort_in_every_format(self):
-        cases = (("null-dereference", 0xC0000005 & 0xFF, "EXCEPTION_ACCESS_VIOLATION"),
-                 ("abort", 3, "SIGABRT"))
+    def test_access_violation_abort_and_exit_in_every_format(self):
+        cases = (("null-dereference", 0xC0000005 & 0xFF,
+                  "fatal signal EXCEPTION_ACCESS_VIOLATION"),
+                 ("abort", 3, "fatal signal SIGABRT"), ("exit", 101, "process exit"))
         names = ["a_passes_first", "misbehaves", "waits_for_the_misbehaving_test"]
-        for misbehaviour, status, name in cases:
+        for misbehaviour, status, reason in cases:
             for fmt in FORMATS:
                 with self.subTest(misbehaviour=misbehaviour, fmt=fmt):
                     result = run_exe(MISBEHAVING_PROGRAM,
@@ -439,7 +441,6 @@ class FatalEndsUnderWine(ReportChecks):
                                      {**GATE, "MISBEHAVIOUR": misbehaviour,
                                       "WAIT_FOR_WAITER": "1"})
                     self.assertEqual(result.status, status, result.out + result.err)
-                    reason = f"fatal signal {name}"
                     self.check_standard_error(result.err, reason, names[1:])
                     running = running_tests(result.err)
                     self.check_report(fmt, result.out, reason, failed=running,
