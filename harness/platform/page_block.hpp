@@ -32,6 +32,12 @@ class PageBlock {
     std::size_t size() const { return size_; }
 
   private:
+    // The unit a block is made of, a huge page where the system has them; at least one.
+    static constexpr std::size_t kUnitBytes = std::size_t{2} << 20;
+    static std::size_t whole_units(std::size_t bytes) {
+        return ((bytes == 0 ? 1 : bytes) + kUnitBytes - 1) / kUnitBytes * kUnitBytes;
+    }
+
     PageBlock(char* data, std::size_t size) : data_(data), size_(size) {}
 
     char* data_;

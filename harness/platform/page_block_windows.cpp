@@ -6,16 +6,10 @@
 
 namespace harness::platform {
 
-namespace {
-
 // Large pages need a privilege that users seldom have; the block is made of ordinary pages,
 // committed whole, in the same units as elsewhere.
-constexpr std::size_t kUnit = std::size_t{2} << 20;
-
-}  // namespace
-
 PageBlock PageBlock::allocate(std::size_t bytes) {
-    const std::size_t size = ((bytes == 0 ? 1 : bytes) + kUnit - 1) / kUnit * kUnit;
+    const std::size_t size = whole_units(bytes);
     void* data = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (data == nullptr) throw std::bad_alloc();
     return PageBlock(static_cast<char*>(data), size);

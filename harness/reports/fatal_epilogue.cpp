@@ -76,12 +76,12 @@ void FatalEpilogue::completed(const CompletedTest& done) {
         junit_testcases_.append(std::move(testcase));
 }
 
-void FatalEpilogue::streamed_end(const RunTally& tally, FatalReportTexts& texts) const {
+TextWithOutputs FatalEpilogue::streamed_end(const RunTally& tally) const {
     PlacingOutput output;
     std::unique_ptr<ReportFormatter> formatter = make_formatter_(output);
     for (const TestEntry& entry : running_) (void)formatter->result(ended_by_the_reason(entry));
     (void)formatter->run_finish(tally);
-    texts.epilogue = output.take();
+    return output.take();
 }
 
 // The document's end around the running tests' elements: the suite's opening with the counts
@@ -118,7 +118,7 @@ void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
         // Without the passing tests: their section would cost a walk over every one of them
         // after every event, and a report that ends in a crash is about the failures.
         std::vector<ReportedTest> successes = std::exchange(tally.successes, {});
-        streamed_end(tally, texts);
+        texts.epilogue = streamed_end(tally);
         tally.successes = std::move(successes);
     }
     tally.suite_time = suite_time;

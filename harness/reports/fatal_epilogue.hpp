@@ -44,9 +44,8 @@ class FatalEpilogue {
     void publish(RunTally& tally, std::chrono::nanoseconds elapsed);
 
   private:
-    // The end of the report with the running tests failed, into `texts`' epilogue; `tally`
-    // already counts them.
-    void streamed_end(const RunTally& tally, FatalReportTexts& texts) const;
+    // The end of the report with the running tests failed; `tally` already counts them.
+    TextWithOutputs streamed_end(const RunTally& tally) const;
     std::pair<std::string, std::string> junit_frame(const RunTally& tally) const;
 
     FormatterMaker make_formatter_;

@@ -82,46 +82,42 @@ def leftover_entries(tmpdir):
     return sorted(os.listdir(tmpdir))
 
 
-def processes_of(program, tmpdir):
-    """Ids of the live processes of `program` whose TMPDIR is `tmpdir`. A zombie has no
-    executable to read, so it counts as ended."""
-    executable = os.path.realpath(program)
-    marker = f"TMPDIR={tmpdir}".encode()
-    found = []
+def processes_with(variable):
+    """Ids of the live processes whose environment holds `variable` ("NAME=value")."""
+    marker = variable.encode()
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
-            if os.path.realpath(f"/proc/{entry}/exe") != executable:
-                continue
             with open(f"/proc/{entry}/environ", "rb") as f:
                 if marker in f.read().split(b"\0"):
-                    found.append(int(entry))
+                    yield int(entry)
         except OSError:
             continue  # ended meanwhile, or not ours to look at
-    return found
+
+
+def processes_of(program, tmpdir):
+    """Ids of the live processes of `program` whose TMPDIR is `tmpdir`. A zombie has no
+    executable to read, so it counts as ended."""
+    executable = os.path.realpath(program)
+    return [pid for pid in processes_with(f"TMPDIR={tmpdir}")
+            if os.path.realpath(f"/proc/{pid}/exe") == executable]
 
 
 def windows_programs_in(prefix, names):
     """(pid, name) of the live host processes that run one of the Windows programs `names`
     (lower case, such as "velk.exe") under Wine in `prefix`."""
-    marker = f"WINEPREFIX={prefix}".encode()
     found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
+    for pid in processes_with(f"WINEPREFIX={prefix}"):
         try:
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                if marker not in f.read().split(b"\0"):
-                    continue
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
                 first = f.read().split(b"\0")[0].decode("utf-8", "replace")
-            with open(f"/proc/{entry}/stat") as f:
+            with open(f"/proc/{pid}/stat") as f:
                 if f.read().rsplit(")", 1)[1].split()[0] == "Z":
                     continue
         except OSError:
             continue
         name = re.split(r"[\\/]", first)[-1].lower()
         if name in names:
-            found.append((int(entry), name))
+            found.append((pid, name))
     return found
