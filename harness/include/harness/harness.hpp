@@ -31,6 +31,7 @@
 #include "harness/exceptions_required.hpp"
 #include "harness/fixture.hpp"
 #include "harness/main.hpp"
+#include "harness/matcher.hpp"
 #include "harness/panic.hpp"
 #include "harness/registration.hpp"
 #include "harness/table.hpp"
