@@ -23,7 +23,7 @@
 #include "reports/junit_formatter.hpp"
 #include "reports/listing.hpp"
 #include "reports/report_driver.hpp"
-#include "reports/report_styles.hpp"
+#include "reports/report_style_table.hpp"
 #include "reports/tee_formatter.hpp"
 #include "selection/name_check.hpp"
 #include "selection/select.hpp"
@@ -83,8 +83,7 @@ int run(TestList tests, const RunOptions& options) {
     const std::size_t thread_count = *thread_count_read;
     const bool use_colour = colour_wanted(options, platform::stdout_is_terminal());
     // A document on standard output stays whole whatever else writes there during the run.
-    const bool document = options.format == "json" || options.format == "junit";
-    if (document && !options.no_capture)
+    if (chosen_style(options).document && !options.no_capture)
         if (Status kept = platform::keep_stdout_private(); !kept)
             return fail_with_io_error(kept.error());
     auto output = make_stdout_output();
@@ -92,8 +91,8 @@ int run(TestList tests, const RunOptions& options) {
         return fail_with("error: cannot write the shard status file " +
                          options.shard_status_file->string() + ": " + touched.error().debug_form() +
                          "\n");
-    const std::size_t width = name_width(tests);
-    auto console = make_run_formatter(options, width, *output, use_colour, thread_count > 1);
+    auto console =
+        make_run_formatter(options, name_width(tests), *output, use_colour, thread_count > 1);
     // With XML_OUTPUT_FILE, the JUnit document is made beside the console's report.
     StringOutput xml_document;
     JunitFormatter junit({.output = xml_document,
@@ -104,11 +103,7 @@ int run(TestList tests, const RunOptions& options) {
         options.xml_output_file ? static_cast<ReportFormatter&>(console_and_junit) : *console;
     auto driver = ReportDriver::create(formatter, options);
     if (!driver) return fail_with_io_error(driver.error());
-    (*driver)->keep_fatal_report(std::make_unique<FatalEpilogue>(
-        [&](Output& out) {
-            return make_run_formatter(options, width, out, false, thread_count > 1);
-        },
-        options));
+    (*driver)->keep_fatal_report(std::make_unique<FatalEpilogue>(*console));
     if (Status ran =
             run_tests(options, prepare_selected_run(tests, options), thread_count, **driver);
         !ran)

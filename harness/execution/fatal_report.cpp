@@ -216,6 +216,14 @@ void ReportHistory::append(TextWithOutputs text) {
     ++size_;
 }
 
+std::vector<const TextWithOutputs*> ReportHistory::texts(std::size_t count) const {
+    std::vector<const TextWithOutputs*> texts;
+    for (const HistoryNode* node = first_; node != nullptr && texts.size() < count;
+         node = node->next.load())
+        texts.push_back(&node->text);
+    return texts;
+}
+
 ReportWriteSection::ReportWriteSection() {
     const std::uint64_t self = platform::current_thread_id();
     std::uint64_t owner = 0;

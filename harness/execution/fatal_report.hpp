@@ -66,6 +66,8 @@ class ReportHistory {
 
     void append(TextWithOutputs text);
     std::size_t size() const { return size_; }
+    // The first `count` texts, in order (at most size()); not for a signal handler.
+    std::vector<const TextWithOutputs*> texts(std::size_t count) const;
     const HistoryNode* first() const { return first_; }
 
   private:

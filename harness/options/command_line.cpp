@@ -192,7 +192,8 @@ class OptionChecks {
 
     Check fill_format() {
         if (!read_.present(Opt::format)) {
-            options_.format = read_.present(Opt::quiet) ? "terse" : styles_.front().name;
+            options_.format =
+                (read_.present(Opt::quiet) ? quiet_style(styles_) : styles_.front()).name;
             return std::nullopt;
         }
         const std::string& value = read_.value(Opt::format);

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "harness/result.hpp"
-#include "options/report_styles.hpp"
+#include "options/report_style_row.hpp"
 #include "options/run_options.hpp"
 
 namespace harness {

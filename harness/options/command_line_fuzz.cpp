@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "options/command_line.hpp"
+#include "options/fake_report_styles_for_tests.hpp"
 #include "options/number_text.hpp"
-#include "options/report_styles_for_tests.hpp"
 #include "options/time_settings.hpp"
 #include "options/usage_text.hpp"
 
@@ -50,7 +50,7 @@ void check_outcome(const std::vector<std::string>& args, const CommandLineOutcom
             }
         }
     } else if (const auto* help = std::get_if<HelpRequested>(&outcome)) {
-        require(help->usage_text == usage_text(args, harness::test_support::kStyles));
+        require(help->usage_text == usage_text(args, harness::test_support::kFakeStyles));
         require(help->usage_text.starts_with("Usage: "));
     } else {
         require(!std::get<CommandLineError>(outcome).message.empty());
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     // The first piece after the settings is the program's path, as the system gives it.
     const std::vector<std::string> args(pieces.begin() + 1, pieces.end());
-    check_outcome(args, read_command_line(args, env, harness::test_support::kStyles));
+    check_outcome(args, read_command_line(args, env, harness::test_support::kFakeStyles));
     for (const std::string& arg : args) check_parsers(arg);
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "options/fake_environment_for_tests.hpp"
-#include "options/report_styles_for_tests.hpp"
+#include "options/fake_report_styles_for_tests.hpp"
 #include "options/usage_text.hpp"
 
 namespace harness {
@@ -31,7 +31,7 @@ Args with_program(Args args) {
 }
 
 CommandLineOutcome read(const Args& args, const FakeEnvironment& env) {
-    return read_command_line(with_program(args), env.lookup(), test_support::kStyles);
+    return read_command_line(with_program(args), env.lookup(), test_support::kFakeStyles);
 }
 
 Args unstable(Args more) {
@@ -75,7 +75,7 @@ std::string non_defaults(const RunOptions& o) {
     if (o.test_threads) out << " test_threads=" << *o.test_threads;
     if (o.color == ColorChoice::always) out << " color=always";
     if (o.color == ColorChoice::never) out << " color=never";
-    if (o.format != "pretty") out << " format=" << o.format;
+    if (o.format != "lines") out << " format=" << o.format;
     if (o.show_output) out << " show_output";
     if (o.panic_abort) out << " panic_abort";
     const std::string text = out.str();
@@ -86,7 +86,7 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
     const FakeEnvironment env;
     for (const Args& args : {Args{"./tests"}, Args{}}) {
         const CommandLineOutcome outcome =
-            read_command_line(args, env.lookup(), test_support::kStyles);
+            read_command_line(args, env.lookup(), test_support::kFakeStyles);
         ASSERT_TRUE(std::holds_alternative<ParsedCommandLine>(outcome));
         const auto& parsed = std::get<ParsedCommandLine>(outcome);
         const RunOptions& o = parsed.options;
@@ -97,7 +97,7 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
         EXPECT_FALSE(o.test_threads.has_value());
         EXPECT_TRUE(o.run_tests);
         EXPECT_EQ(o.color, ColorChoice::auto_);
-        EXPECT_EQ(o.format, "pretty");
+        EXPECT_EQ(o.format, "lines");
         EXPECT_EQ(o.ignored_mode, IgnoredMode::exclude_ignored);
         EXPECT_TRUE(parsed.warnings.empty());
     }
@@ -137,9 +137,8 @@ TEST(CommandLine, ParsesToTheExpectedFields) {
          ParseCase{{"--logfile", "--"}, {}, R"(logfile="--")"},
          ParseCase{{"--logfile="}, {}, R"(logfile="")"},
          ParseCase{{"--logfile=out.txt", "x"}, {}, R"(logfile="out.txt" filters=["x"])"},
-         ParseCase{{"-q"}, {}, "format=terse"}, ParseCase{{"--quiet"}, {}, "format=terse"},
-         ParseCase{{"-q", "--format", "pretty"}, {}, ""},
-         ParseCase{{"--format=terse"}, {}, "format=terse"},
+         ParseCase{{"-q"}, {}, "format=doc"}, ParseCase{{"--quiet"}, {}, "format=doc"},
+         ParseCase{{"-q", "--format", "lines"}, {}, ""}, ParseCase{{"--format=lines"}, {}, ""},
          ParseCase{{"--test-threads", "+4"}, {}, "test_threads=4"},
          ParseCase{
              {"--test-threads=18446744073709551615"}, {}, "test_threads=18446744073709551615"},
@@ -159,10 +158,10 @@ TEST(CommandLine, ParsesToTheExpectedFields) {
          ParseCase{{"--no-capture"}, {{"HARNESS_NOCAPTURE", "0"}}, "no_capture"},
          ParseCase{{"--nocapture"}, {{"HARNESS_NOCAPTURE", "0"}}, "no_capture"},
          // The short cluster: a value-taking entry ends it and takes the rest as its value.
-         ParseCase{{"-qZunstable-options", "--shuffle"}, kGate, "shuffle format=terse"},
-         ParseCase{{"-Zunstable-options", "--format", "json"}, kGate, "format=json"},
-         ParseCase{{"-Z", "unstable-options", "--format=junit"}, kGate, "format=junit"},
-         ParseCase{unstable({"--format", "json", "-q"}), kGate, "format=json"},
+         ParseCase{{"-qZunstable-options", "--shuffle"}, kGate, "shuffle format=doc"},
+         ParseCase{{"-Zunstable-options", "--format", "doc"}, kGate, "format=doc"},
+         ParseCase{{"-Z", "unstable-options", "--format=doc"}, kGate, "format=doc"},
+         ParseCase{unstable({"--format", "doc", "-q"}), kGate, "format=doc"},
          // The gate opens for any text of the bootstrap variable, even empty or "0".
          ParseCase{unstable({"--shuffle"}), {{"HARNESS_BOOTSTRAP", ""}}, "shuffle"},
          ParseCase{unstable({"--shuffle"}), {{"HARNESS_BOOTSTRAP", "0"}}, "shuffle"},
@@ -199,7 +198,7 @@ TEST(CommandLine, LogfileBringsTheDeprecationWarningWithoutLineEnd) {
 
 TEST(CommandLine, EveryHelpFormGivesTheSameUsageText) {
     const FakeEnvironment env;
-    const std::string expected = usage_text(with_program({}), test_support::kStyles);
+    const std::string expected = usage_text(with_program({}), test_support::kFakeStyles);
     for (const Args& args :
          {Args{"--help"}, Args{"-h"}, Args{"-hq"}, Args{"-qh"}, Args{"-h", "--exact", "foo"},
           Args{"--help", "--format", "xml"}, Args{"--list", "--shuffle", "--test-threads=0", "-h"},
@@ -215,7 +214,8 @@ TEST(CommandLine, EveryHelpFormGivesTheSameUsageText) {
 TEST(CommandLine, HelpNamesTheProgramAsGiven) {
     const FakeEnvironment env;
     const Args args{"..\\bin\\race.exe", "-h"};
-    const CommandLineOutcome outcome = read_command_line(args, env.lookup(), test_support::kStyles);
+    const CommandLineOutcome outcome =
+        read_command_line(args, env.lookup(), test_support::kFakeStyles);
     ASSERT_TRUE(std::holds_alternative<HelpRequested>(outcome));
     EXPECT_TRUE(std::get<HelpRequested>(outcome).usage_text.starts_with(
         "Usage: ..\\bin\\race.exe [OPTIONS] [FILTERS...]\n\nOptions:\n"));
@@ -298,8 +298,8 @@ TEST(CommandLine, FailedChecksGiveTheExactMessage) {
          ErrorCase{{"--ensure-time"}, {}, refusal("ensure-time\" flag")},
          ErrorCase{{"--shuffle"}, kGate, refusal("shuffle\" flag")},
          ErrorCase{{"--shuffle-seed", "1"}, {}, refusal("shuffle-seed\" option")},
-         ErrorCase{{"--format", "json"}, {}, refusal("json\" format")},
-         ErrorCase{{"--format", "junit"}, kGate, refusal("junit\" format")},
+         ErrorCase{{"--format", "doc"}, {}, refusal("doc\" format")},
+         ErrorCase{{"--format", "doc"}, kGate, refusal("doc\" format")},
          // Refusals come in the order of the checks, not of the command line.
          ErrorCase{
              {"--fail-fast", "--force-run-in-process"}, {}, refusal("force-run-in-process\" flag")},
@@ -309,7 +309,7 @@ TEST(CommandLine, FailedChecksGiveTheExactMessage) {
          ErrorCase{{"--ensure-time", "--fail-fast"}, {}, refusal("fail-fast\" flag")},
          ErrorCase{{"--shuffle-seed", "1", "--shuffle"}, {}, refusal("shuffle\" flag")},
          ErrorCase{
-             {"--format", "json", "--shuffle-seed", "x"}, {}, refusal("shuffle-seed\" option")},
+             {"--format", "doc", "--shuffle-seed", "x"}, {}, refusal("shuffle-seed\" option")},
          ErrorCase{{"--include-ignored", "--ignored"},
                    {},
                    "the options --include-ignored and --ignored are mutually exclusive"},
@@ -358,17 +358,13 @@ TEST(CommandLine, FailedChecksGiveTheExactMessage) {
                    {},
                    "argument for --color must be auto, always, or never (was Always)"},
          ErrorCase{{"--color="}, {}, "argument for --color must be auto, always, or never (was )"},
-         ErrorCase{{"--format", "xml"},
-                   {},
-                   "argument for --format must be pretty, terse, json or junit (was xml)"},
-         ErrorCase{{"--format", "--list"},
-                   {},
-                   "argument for --format must be pretty, terse, json or junit (was --list)"},
-         ErrorCase{unstable({"--format", "JSON"}), kGate,
-                   "argument for --format must be pretty, terse, json or junit (was JSON)"},
-         ErrorCase{{"-q", "--format", "xml"},
-                   {},
-                   "argument for --format must be pretty, terse, json or junit (was xml)"},
+         ErrorCase{{"--format", "xml"}, {}, "argument for --format must be lines or doc (was xml)"},
+         ErrorCase{
+             {"--format", "--list"}, {}, "argument for --format must be lines or doc (was --list)"},
+         ErrorCase{unstable({"--format", "DOC"}), kGate,
+                   "argument for --format must be lines or doc (was DOC)"},
+         ErrorCase{
+             {"-q", "--format", "xml"}, {}, "argument for --format must be lines or doc (was xml)"},
          // Later checks are not examined once an earlier one has failed.
          ErrorCase{{"--include-ignored", "--ignored", "--test-threads", "0"},
                    {},

@@ -79,7 +79,7 @@ const std::array<OptionEntry, kReadOptionCount> kReadOptions{{
      "Display one character per test instead of one line. Alias to --format=terse", ""},
     {'\0', "exact", flag, "", "Exactly match filters rather than by substring", ""},
     {'\0', "color", value, "auto|always|never", kColorDescription, ""},
-    // Its hint and description come from the report styles (options/report_styles.hpp).
+    // Its hint and description come from the report styles (options/report_style_row.hpp).
     {'\0', "format", value, "", "", ""},
     {'\0', "show-output", flag, "", "Show captured stdout of successful tests", ""},
     {'Z', "", value, "unstable-options", kUnstableDescription, ""},

@@ -41,7 +41,7 @@ struct RunOptions {
     bool no_capture = false;
     std::optional<std::size_t> test_threads;  // never 0
     ColorChoice color = ColorChoice::auto_;
-    // The name of the report style (options/report_styles.hpp); empty: the first style.
+    // The name of the report style (options/report_style_row.hpp); empty: the first style.
     std::string_view format;
     bool show_output = false;
     bool panic_abort = false;

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "options/report_styles.hpp"
+#include "options/report_style_row.hpp"
 
 namespace harness {
 

@@ -1,6 +1,6 @@
 #include "options/usage_text.hpp"
 
-#include "options/report_styles_for_tests.hpp"
+#include "options/fake_report_styles_for_tests.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +41,10 @@ Options:
                         on serially (default);
                         always = always colorize output;
                         never = never colorize output;
-        --format pretty|terse|json|junit
+        --format lines|doc
                         Configure formatting of output:
-                        pretty = Print verbose output;
-                        terse = Display one character per test;
-                        json = Output a json document;
-                        junit = Output a JUnit document
+                        lines = Print a line per test;
+                        doc = Output a document
         --show-output   Show captured stdout of successful tests
     -Z unstable-options Enable nightly-only flags:
                         unstable-options = Allow use of experimental features
@@ -118,18 +116,19 @@ std::string expected_usage(std::string_view program) {
 
 TEST(UsageText, MatchesTheGoldenTextByteForByte) {
     const std::vector<std::string> args{"./bin/tests.exe", "--help"};
-    EXPECT_EQ(usage_text(args, test_support::kStyles), expected_usage("./bin/tests.exe"));
+    EXPECT_EQ(usage_text(args, test_support::kFakeStyles), expected_usage("./bin/tests.exe"));
 }
 
 TEST(UsageText, NamesTheProgramAsGivenOrWithDotsWithoutArguments) {
     const std::vector<std::string> relative{"..\\tests\\race.exe"};
-    EXPECT_EQ(usage_text(relative, test_support::kStyles), expected_usage("..\\tests\\race.exe"));
-    EXPECT_EQ(usage_text({}, test_support::kStyles), expected_usage("..."));
+    EXPECT_EQ(usage_text(relative, test_support::kFakeStyles),
+              expected_usage("..\\tests\\race.exe"));
+    EXPECT_EQ(usage_text({}, test_support::kFakeStyles), expected_usage("..."));
 }
 
 // A row starts with four spaces and a dash, description lines with 24 spaces.
 TEST(UsageText, ListsTheTwentyThreeVisibleEntriesAndNoHiddenAlias) {
-    const std::string text = usage_text({}, test_support::kStyles);
+    const std::string text = usage_text({}, test_support::kFakeStyles);
     const std::size_t begin = text.find("Options:\n") + 9;
     const std::size_t end = text.find("\n\n\n", begin);
     ASSERT_NE(end, std::string::npos);

@@ -31,6 +31,13 @@ void ConsoleWriter::write_coloured(std::string_view word, Colour colour) {
     if (status_) keep(output_.flush());
 }
 
+CrashEnding console_ending(const std::function<void(ConsoleWriter&)>& write) {
+    return written_ending([&](Output& output) {
+        ConsoleWriter out(output, false);
+        write(out);
+    });
+}
+
 std::size_t name_width(TestList tests) {
     const TestDescriptor* widest = nullptr;
     std::size_t widest_key = 0;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "core/outcome.hpp"
 #include "harness/descriptor.hpp"
 #include "harness/result.hpp"
+#include "reports/crash_ending.hpp"
 #include "reports/output.hpp"
 #include "reports/run_tally.hpp"
 
@@ -49,6 +51,10 @@ class ConsoleWriter {
     bool use_colour_;
     Status status_;
 };
+
+// The crash ending of a console style: what `write` writes through an uncoloured writer (see
+// crash_ending.hpp).
+CrashEnding console_ending(const std::function<void(ConsoleWriter&)>& write);
 
 // The width benchmark names are padded to: the name length of the registered test whose
 // key is greatest (the name length for a benchmark function, else 0), the last on ties.

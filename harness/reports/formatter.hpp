@@ -5,6 +5,8 @@
 // them), then run_finish. A listing calls discovery_start, test_discovered per test and
 // discovery_finish. Only the report driver and the listing call a formatter, on the main
 // thread, so formatters need no locks. Every operation returns the status of its writes.
+// When the run ends in a crash, the formatter that is running is asked for what it still has to
+// write (crash_ending), after every event; see crash_ending.hpp.
 // The output of a passing or failing result stays where it is, unchanged, until run_finish has
 // returned (the driver moves it into the tally, and a moved long string keeps its bytes), so a
 // style that writes outputs at the end may keep views of long ones instead of copies.
@@ -23,11 +25,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "core/outcome.hpp"
 #include "harness/result.hpp"
 #include "options/time_options.hpp"
+#include "reports/crash_ending.hpp"
 #include "reports/output.hpp"
 #include "reports/run_tally.hpp"
 
@@ -74,6 +78,16 @@ class ReportFormatter {
     virtual Status result(const CompletedTest&) { return {}; }
     // The success flag: the tally's run_passed().
     virtual Result<bool> run_finish(const RunTally& tally) { return tally.run_passed(); }
+
+    // What the report still needs if the run ended now: the results of the `running` tests (each
+    // failed with kFatalReasonSlot as its message, without time or output) and the run's end
+    // for `tally`, which counts them already. The formatter is left as it was, so that the
+    // next event and the next ending start from the same state; a style with an end of its
+    // own overrides this.
+    virtual CrashEnding crash_ending(std::span<const CompletedTest> /*running*/,
+                                     const RunTally& /*tally*/) const {
+        return {};
+    }
 };
 
 }  // namespace harness

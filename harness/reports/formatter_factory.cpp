@@ -1,18 +1,14 @@
 #include "reports/formatter_factory.hpp"
 
-#include "reports/report_styles.hpp"
+#include "reports/report_style_table.hpp"
 
 namespace harness {
-namespace {
 
-// The style `options.format` names; the first style when it names none.
 const ReportStyle& chosen_style(const RunOptions& options) {
     const ReportStyles styles = report_styles();
     const ReportStyle* style = find_style(styles, options.format);
     return style != nullptr ? *style : styles.front();
 }
-
-}  // namespace
 
 std::unique_ptr<ReportFormatter> make_run_formatter(const RunOptions& options,
                                                     std::size_t name_width, Output& output,

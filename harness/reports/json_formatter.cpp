@@ -96,11 +96,28 @@ Status JsonFormatter::timeout_notice(const TestEntry& entry) {
 }
 
 Status JsonFormatter::result(const CompletedTest& completed) {
+    return write_result(output_, completed);
+}
+
+Result<bool> JsonFormatter::run_finish(const RunTally& tally) {
+    if (Status written = write_end(output_, tally); !written) return written.error();
+    return tally.run_passed();
+}
+
+CrashEnding JsonFormatter::crash_ending(std::span<const CompletedTest> running,
+                                        const RunTally& tally) const {
+    return written_ending([&](Output& out) {
+        for (const CompletedTest& test : running) (void)write_result(out, test);
+        (void)write_end(out, tally);
+    });
+}
+
+Status JsonFormatter::write_result(Output& out, const CompletedTest& completed) const {
     const TestEntry& entry = completed.entry;
     const TestOutcome& outcome = completed.outcome;
     const std::string& output = completed.output;
     if (outcome.kind == TestOutcome::Kind::bench) {
-        return output_.write(bench_result_line(entry, outcome.bench));
+        return out.write(bench_result_line(entry, outcome.bench));
     }
     JsonLine line;
     line.text("type", "test")
@@ -111,7 +128,7 @@ Status JsonFormatter::result(const CompletedTest& completed) {
     }
     const bool show_stdout = show_output_ || outcome.kind != TestOutcome::Kind::ok;
     if (!output.empty() && show_stdout) {
-        if (Status written = line.streamed_text("stdout", output, output_); !written) {
+        if (Status written = line.streamed_text("stdout", output, out); !written) {
             return written;
         }
     }
@@ -132,10 +149,10 @@ Status JsonFormatter::result(const CompletedTest& completed) {
         case TestOutcome::Kind::bench:
             break;
     }
-    return output_.write(line.finish());
+    return out.write(line.finish());
 }
 
-Result<bool> JsonFormatter::run_finish(const RunTally& tally) {
+Status JsonFormatter::write_end(Output& out, const RunTally& tally) {
     JsonLine line;
     line.text("type", "suite")
         .text("event", tally.run_passed() ? "ok" : "failed")
@@ -147,10 +164,7 @@ Result<bool> JsonFormatter::run_finish(const RunTally& tally) {
     if (tally.suite_time) {
         line.floating("exec_time", duration_seconds(*tally.suite_time));
     }
-    if (Status written = output_.write(line.finish()); !written) {
-        return written.error();
-    }
-    return tally.run_passed();
+    return out.write(line.finish());
 }
 
 }  // namespace harness

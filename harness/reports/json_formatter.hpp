@@ -34,8 +34,13 @@ class JsonFormatter final : public ReportFormatter {
     Status timeout_notice(const TestEntry& entry) override;
     Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
+    CrashEnding crash_ending(std::span<const CompletedTest> running,
+                             const RunTally& tally) const override;
 
   private:
+    Status write_result(Output& out, const CompletedTest& completed) const;
+    static Status write_end(Output& out, const RunTally& tally);
+
     Output& output_;
     bool show_output_;
 };

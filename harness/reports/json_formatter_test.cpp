@@ -8,6 +8,7 @@
 
 #include "platform/utf8.hpp"
 #include "reports/json_writer.hpp"
+#include "reports/outputs_for_tests.hpp"
 #include "reports/report_builders_for_tests.hpp"
 
 namespace harness {
@@ -299,32 +300,6 @@ TEST_F(JsonFormatterTest, ListingEvents) {
               "\"total\": 2, \"ignored\": 1 }\n");
 }
 
-// Counts the calls, so a test can see that each event is one write and nothing
-// else.
-class RecordingOutput final : public Output {
-  public:
-    Status write(std::string_view text) override {
-        writes.emplace_back(text);
-        return {};
-    }
-    Status flush() override {
-        ++flushes;
-        return {};
-    }
-    Status set_colour(Colour) override {
-        ++colour_calls;
-        return {};
-    }
-    Status reset_colour() override {
-        ++colour_calls;
-        return {};
-    }
-
-    std::vector<std::string> writes;
-    int flushes = 0;
-    int colour_calls = 0;
-};
-
 TEST(JsonFormatterWrites, EveryEventIsOneWholeLineInOneWrite) {
     RecordingOutput output;
     JsonFormatter formatter({.output = output, .show_output = true});
@@ -349,14 +324,6 @@ TEST(JsonFormatterWrites, EveryEventIsOneWholeLineInOneWrite) {
     EXPECT_EQ(output.colour_calls, 0);
 }
 
-class FailingOutput final : public Output {
-  public:
-    Status write(std::string_view) override { return Error::simple(ErrorKind::BrokenPipe); }
-    Status flush() override { return {}; }
-    Status set_colour(Colour) override { return {}; }
-    Status reset_colour() override { return {}; }
-};
-
 TEST(JsonFormatterWrites, AFailedWriteIsReturned) {
     FailingOutput output;
     JsonFormatter formatter({.output = output});
@@ -368,16 +335,6 @@ TEST(JsonFormatterWrites, AFailedWriteIsReturned) {
     EXPECT_EQ(finished.error().kind(), ErrorKind::BrokenPipe);
 }
 
-// More than a piece of output with escapes, an invalid byte and multi-byte sequences spread
-// through it, so that pieces end near each of them.
-std::string large_output() {
-    std::string output;
-    for (int i = 0; output.size() < 3 * platform::kDecodingPieceBytes; ++i)
-        output += "line " + std::to_string(i) + " \"q\" \\ \t\xC3\xA9\xE2\x82\xAC" +
-                  (i % 97 == 0 ? "\xFF" : "") + "\n";
-    return output;
-}
-
 TEST(JsonFormatterWrites, ALargeOutputIsWrittenInPiecesThatMakeTheSameLine) {
     RecordingOutput output;
     JsonFormatter formatter({.output = output});
@@ -385,8 +342,7 @@ TEST(JsonFormatterWrites, ALargeOutputIsWrittenInPiecesThatMakeTheSameLine) {
     ASSERT_TRUE(formatter.result(completed_test(
         entry_named("big"), outcome_of(TestOutcome::Kind::failed_with_message, "why"), std::nullopt,
         printed)));
-    std::string joined;
-    for (const std::string& write : output.writes) joined += write;
+    const std::string joined = output.joined();
     EXPECT_GT(output.writes.size(), 3u);
     EXPECT_EQ(joined.find('\n'), joined.size() - 1);
     const nlohmann::json line = nlohmann::json::parse(joined);

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/utf8.hpp"
+#include "reports/escaped_pieces.hpp"
 #include "reports/json_float.hpp"
 
 namespace harness {
@@ -98,12 +99,7 @@ Status JsonLine::streamed_text(std::string_view key, std::string_view bytes, Out
     Status written = out.write(line_);
     line_ = '"';
     if (!written) return written;
-    std::string escaped;
-    return platform::lossy_utf8_in_pieces(bytes, [&](std::string_view text) {
-        escaped.clear();
-        append_json_escaped(escaped, text);
-        return out.write(escaped);
-    });
+    return write_escaped_in_pieces(bytes, append_json_escaped, out);
 }
 
 std::string JsonLine::finish() const {

@@ -75,6 +75,11 @@ Status JunitFormatter::run_start(std::size_t, std::optional<std::uint64_t>) {
 }
 
 Status JunitFormatter::result(const CompletedTest& completed) {
+    results_.push_back(stored_form(completed));
+    return {};
+}
+
+JunitFormatter::StoredResult JunitFormatter::stored_form(const CompletedTest& completed) {
     StoredResult stored{completed.entry.desc,
                         completed.outcome,
                         completed.exec_time.value_or(std::chrono::nanoseconds::zero()),
@@ -83,25 +88,10 @@ Status JunitFormatter::result(const CompletedTest& completed) {
     // A long output is kept as a view: the tally keeps its bytes until the run ends.
     if (completed.output.size() < kViewedOutputBytes) {
         stored.short_output = completed.output;
-        stored.output = {};
     } else {
         stored.output = completed.output;
     }
-    results_.push_back(std::move(stored));
-    return {};
-}
-
-TextWithOutputs JunitFormatter::testcase_text(const CompletedTest& completed) const {
-    TextWithOutputs testcase;
-    XmlElementWriter xml;
-    xml.place_long_cdata(testcase.outputs);
-    write_testcase(xml, {completed.entry.desc,
-                         completed.outcome,
-                         completed.exec_time.value_or(std::chrono::nanoseconds::zero()),
-                         {},
-                         completed.output});
-    testcase.text = xml.text();
-    return testcase;
+    return stored;
 }
 
 void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& stored) const {
@@ -144,26 +134,61 @@ void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& s
     }
 }
 
+template <class WriteResults>
+void JunitFormatter::write_suite(XmlElementWriter& xml, const RunTally& tally,
+                                 WriteResults write_results) {
+    XmlElementWriter::Element suites = xml.element("testsuites");
+    XmlElementWriter::Element suite = xml.element("testsuite", XmlElementWriter::TagEnd::spaced);
+    suite.attribute("name", "test")
+        .attribute("package", "test")
+        .attribute("id", "0")
+        .attribute("errors", "0")
+        .attribute("failures", std::to_string(tally.failed))
+        .attribute("tests", std::to_string(tally.total))
+        .attribute("skipped", std::to_string(tally.ignored));
+    write_results();
+    xml.element("system-out");
+    xml.element("system-err");
+}
+
 Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
     const std::vector<StoredResult> results = std::exchange(results_, {});
+    ended_results_history_.reset();
+    ended_results_ = 0;
     XmlElementWriter xml(&output_);
-    {
-        XmlElementWriter::Element suites = xml.element("testsuites");
-        XmlElementWriter::Element suite =
-            xml.element("testsuite", XmlElementWriter::TagEnd::spaced);
-        suite.attribute("name", "test")
-            .attribute("package", "test")
-            .attribute("id", "0")
-            .attribute("errors", "0")
-            .attribute("failures", std::to_string(tally.failed))
-            .attribute("tests", std::to_string(tally.total))
-            .attribute("skipped", std::to_string(tally.ignored));
+    write_suite(xml, tally, [&] {
         for (const StoredResult& stored : results) write_testcase(xml, stored);
-        xml.element("system-out");
-        xml.element("system-err");
-    }
+    });
     if (Status written = xml.finish("\n"); !written) return written.error();
     return tally.run_passed();
+}
+
+CrashEnding JunitFormatter::crash_ending(std::span<const CompletedTest> running,
+                                         const RunTally& tally) const {
+    if (!ended_results_history_) ended_results_history_ = std::make_unique<ReportHistory>();
+    for (; ended_results_ < results_.size(); ++ended_results_) {
+        TextWithOutputs testcase;
+        XmlElementWriter xml;
+        xml.place_long_cdata(testcase.outputs);
+        write_testcase(xml, results_[ended_results_]);
+        testcase.text = xml.text();
+        if (!testcase.text.empty()) ended_results_history_->append(std::move(testcase));
+    }
+    // The stored results' elements go between the suite's opening and the running tests'.
+    CrashEnding ending;
+    XmlElementWriter xml;
+    xml.place_long_cdata(ending.tail.outputs);
+    std::size_t opening_end = 0;
+    write_suite(xml, tally, [&] {
+        opening_end = xml.content_offset();
+        for (const CompletedTest& test : running) write_testcase(xml, stored_form(test));
+    });
+    ending.head = xml.text().substr(0, opening_end);
+    ending.tail.text = xml.text().substr(opening_end) + "\n";
+    for (CapturedOutputPlace& place : ending.tail.outputs) place.offset -= opening_end;
+    ending.history = ended_results_history_.get();
+    ending.history_count = ended_results_history_->size();
+    return ending;
 }
 
 }  // namespace harness

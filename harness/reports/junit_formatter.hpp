@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,11 +52,11 @@ class JunitFormatter final : public ReportFormatter {
     Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
-
-    // One result's testcase element as run_finish writes it, a long output left at its place
-    // (its bytes must outlive the text); empty for a test ignored by its declaration. For
-    // writers that put the document together themselves (the fatal report).
-    TextWithOutputs testcase_text(const CompletedTest& completed) const;
+    // The document's body as run finish would write it: the suite's opening, the stored
+    // results' elements (each made once, on the first ending after its result, and shared by
+    // every later ending), the running tests' elements and the closing.
+    CrashEnding crash_ending(std::span<const CompletedTest> running,
+                             const RunTally& tally) const override;
 
   private:
     struct StoredResult {
@@ -69,12 +70,21 @@ class JunitFormatter final : public ReportFormatter {
         return stored.output.empty() ? std::string_view(stored.short_output) : stored.output;
     }
 
+    static StoredResult stored_form(const CompletedTest& completed);
     // The testcase element of one result; none for a test ignored by its declaration.
     void write_testcase(XmlElementWriter& xml, const StoredResult& stored) const;
+    // The document's body around `write_results`, which writes the testcase elements.
+    template <class WriteResults>
+    static void write_suite(XmlElementWriter& xml, const RunTally& tally,
+                            WriteResults write_results);
 
     Output& output_;
     bool show_output_;
     std::vector<StoredResult> results_;
+    // The crash endings' elements of the first `ended_results_` stored results; made only
+    // when an ending is asked for.
+    mutable std::unique_ptr<ReportHistory> ended_results_history_;
+    mutable std::size_t ended_results_ = 0;
 };
 
 }  // namespace harness

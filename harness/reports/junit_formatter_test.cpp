@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/utf8.hpp"
+#include "reports/outputs_for_tests.hpp"
 #include "reports/report_builders_for_tests.hpp"
 #include "reports/xml_writer.hpp"
 
@@ -339,13 +340,7 @@ TEST_F(JunitFormatterTest, ParserReadsBackTheMessageWithItsLineBreaks) {
 }
 
 TEST(JunitFormatterWrites, AFailedWriteIsReturned) {
-    class FailingOutput final : public Output {
-      public:
-        Status write(std::string_view) override { return Error::simple(ErrorKind::BrokenPipe); }
-        Status flush() override { return {}; }
-        Status set_colour(Colour) override { return {}; }
-        Status reset_colour() override { return {}; }
-    } output;
+    FailingOutput output;
     JunitFormatter formatter({.output = output});
     EXPECT_FALSE(formatter.run_start(1, std::nullopt));
     const auto finished = formatter.run_finish(RunTally{});
@@ -392,10 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{TestKind::unknown, "a::b - c", "unknown", "a::b - c"}));
 
 TEST_F(JunitFormatterTest, ALargeOutputIsWrittenInPiecesIntoTheSameDocument) {
-    std::string printed;
-    for (int i = 0; printed.size() < 3 * platform::kDecodingPieceBytes; ++i)
-        printed += "row " + std::to_string(i) + " ]]> <?pi\xC3\xA9\x01" +
-                   (i % 89 == 0 ? "\xFE" : "") + (i % 7 == 0 ? "\n\n" : "\n");
+    const std::string printed = large_output();
     // The formatter keeps a view of a long output: it lives here until the run ends, as the
     // tally keeps it in a run.
     const CompletedTest big = completed_test(

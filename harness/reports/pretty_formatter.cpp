@@ -38,43 +38,60 @@ Status PrettyFormatter::timeout_notice(const TestEntry& entry) {
 }
 
 Status PrettyFormatter::result(const CompletedTest& completed) {
-    const TestEntry& entry = completed.entry;
-    const TestOutcome& outcome = completed.outcome;
-    if (parallel_) out_.write(test_name_text(entry, name_width_));
-    const OutcomeWord word = outcome_word(entry, outcome);
-    out_.write_coloured(word.text, word.colour);
-    if (outcome.kind == TestOutcome::Kind::bench) {
-        out_.write(": " + bench_sample_text(outcome.bench));
-    }
-    if (time_options_ && completed.exec_time) write_time_suffix(entry, *completed.exec_time);
-    out_.write("\n");
+    write_result(out_, completed);
     return out_.status();
 }
 
-void PrettyFormatter::write_time_suffix(const TestEntry& entry, std::chrono::nanoseconds time) {
+Result<bool> PrettyFormatter::run_finish(const RunTally& tally) {
+    write_end(out_, tally);
+    if (!out_.status()) return out_.status().error();
+    return tally.run_passed();
+}
+
+CrashEnding PrettyFormatter::crash_ending(std::span<const CompletedTest> running,
+                                          const RunTally& tally) const {
+    return console_ending([&](ConsoleWriter& out) {
+        for (const CompletedTest& test : running) write_result(out, test);
+        write_end(out, tally);
+    });
+}
+
+void PrettyFormatter::write_result(ConsoleWriter& out, const CompletedTest& completed) const {
+    const TestEntry& entry = completed.entry;
+    const TestOutcome& outcome = completed.outcome;
+    if (parallel_) out.write(test_name_text(entry, name_width_));
+    const OutcomeWord word = outcome_word(entry, outcome);
+    out.write_coloured(word.text, word.colour);
+    if (outcome.kind == TestOutcome::Kind::bench) {
+        out.write(": " + bench_sample_text(outcome.bench));
+    }
+    if (time_options_ && completed.exec_time) write_time_suffix(out, entry, *completed.exec_time);
+    out.write("\n");
+}
+
+void PrettyFormatter::write_time_suffix(ConsoleWriter& out, const TestEntry& entry,
+                                        std::chrono::nanoseconds time) const {
     const std::string suffix = time_suffix_text(time);
     const TestKind kind = entry.desc.test_kind;
     if (time_options_->is_critical(kind, time)) {
-        out_.write_coloured(suffix, Colour::red);
+        out.write_coloured(suffix, Colour::red);
     } else if (time_options_->is_warn(kind, time)) {
-        out_.write_coloured(suffix, Colour::yellow);
+        out.write_coloured(suffix, Colour::yellow);
     } else {
-        out_.write(suffix);
+        out.write(suffix);
     }
 }
 
-Result<bool> PrettyFormatter::run_finish(const RunTally& tally) {
-    if (show_output_) write_result_section(out_, "successes", tally.successes);
+void PrettyFormatter::write_end(ConsoleWriter& out, const RunTally& tally) const {
+    if (show_output_) write_result_section(out, "successes", tally.successes);
     if (tally.failed != 0) {
         if (!tally.failures.empty())
-            write_result_section(out_, "failures", tally.failures, tally.failure_notes);
+            write_result_section(out, "failures", tally.failures, tally.failure_notes);
         if (!tally.time_failures.empty()) {
-            write_result_section(out_, "failures (time limit exceeded)", tally.time_failures);
+            write_result_section(out, "failures (time limit exceeded)", tally.time_failures);
         }
     }
-    write_summary(out_, tally);
-    if (!out_.status()) return out_.status().error();
-    return tally.run_passed();
+    write_summary(out, tally);
 }
 
 }  // namespace harness

@@ -34,9 +34,14 @@ class PrettyFormatter final : public ReportFormatter {
     Status timeout_notice(const TestEntry& entry) override;
     Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
+    CrashEnding crash_ending(std::span<const CompletedTest> running,
+                             const RunTally& tally) const override;
 
   private:
-    void write_time_suffix(const TestEntry& entry, std::chrono::nanoseconds time);
+    void write_result(ConsoleWriter& out, const CompletedTest& completed) const;
+    void write_time_suffix(ConsoleWriter& out, const TestEntry& entry,
+                           std::chrono::nanoseconds time) const;
+    void write_end(ConsoleWriter& out, const RunTally& tally) const;
 
     ConsoleWriter out_;
     bool parallel_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/utf8.hpp"
+#include "reports/outputs_for_tests.hpp"
 #include "reports/report_builders_for_tests.hpp"
 #include "reports/report_driver.hpp"
 
@@ -349,9 +350,7 @@ TEST_F(PrettyRunFinishTest, InvalidUtf8InOutputBecomesReplacementCharacters) {
 }
 
 TEST_F(PrettyRunFinishTest, ALargeOutputIsWrittenInPiecesAsTheWholeDecodingReads) {
-    std::string printed;
-    for (int i = 0; printed.size() < 3 * platform::kDecodingPieceBytes; ++i)
-        printed += "row " + std::to_string(i) + (i % 101 == 0 ? " \xC3" : " \xC3\xA9") + "\n";
+    const std::string printed = large_output();
     tally_.failed = 1;
     tally_.failures.push_back(reported("f", printed));
     tally_.failure_notes.push_back("note: why");
@@ -404,26 +403,6 @@ TEST(PrettyFormatterTest, ListingLinesAndClosingLine) {
     EXPECT_EQ(output.text(),
               "stream_and_hook_check_deliver_exactly_once: test\nparse: benchmark\n");
 }
-
-// Accepts `budget` operations (writes, flushes, colour changes), then fails every one.
-class FailingOutput final : public Output {
-  public:
-    explicit FailingOutput(int budget) : budget_(budget) {}
-    Status write(std::string_view text) override {
-        if (!spend()) return Error::simple(ErrorKind::BrokenPipe);
-        text_.append(text);
-        return {};
-    }
-    Status flush() override { return spend() ? Status{} : Error::simple(ErrorKind::BrokenPipe); }
-    Status set_colour(Colour) override { return flush(); }
-    Status reset_colour() override { return flush(); }
-    const std::string& text() const { return text_; }
-
-  private:
-    bool spend() { return budget_-- > 0; }
-    int budget_;
-    std::string text_;
-};
 
 // Logs each operation as one letter: w(rite), f(lush), s(et colour), r(eset colour).
 class OperationLog final : public Output {

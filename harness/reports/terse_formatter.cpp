@@ -24,7 +24,7 @@ Status TerseFormatter::test_discovered(const TestDescriptor& desc, std::string_v
 
 Status TerseFormatter::run_start(std::size_t test_count,
                                  std::optional<std::uint64_t> shuffle_seed) {
-    total_test_count_ = test_count;
+    progress_.total = test_count;
     out_.write(run_header_text(test_count, shuffle_seed));
     return out_.status();
 }
@@ -40,60 +40,80 @@ Status TerseFormatter::timeout_notice(const TestEntry& entry) {
 }
 
 Status TerseFormatter::result(const CompletedTest& completed) {
+    write_result(out_, progress_, completed);
+    return out_.status();
+}
+
+Result<bool> TerseFormatter::run_finish(const RunTally& tally) {
+    write_end(out_, progress_, tally);
+    if (!out_.status()) return out_.status().error();
+    return tally.run_passed();
+}
+
+CrashEnding TerseFormatter::crash_ending(std::span<const CompletedTest> running,
+                                         const RunTally& tally) const {
+    Progress progress = progress_;
+    return console_ending([&](ConsoleWriter& out) {
+        for (const CompletedTest& test : running) write_result(out, progress, test);
+        write_end(out, progress, tally);
+    });
+}
+
+void TerseFormatter::write_result(ConsoleWriter& out, Progress& progress,
+                                  const CompletedTest& completed) const {
     const TestEntry& entry = completed.entry;
     const TestOutcome& outcome = completed.outcome;
     switch (outcome.kind) {
         case TestOutcome::Kind::ok:
-            write_short_result(".", Colour::green);
+            write_short_result(out, progress, ".", Colour::green);
             break;
         case TestOutcome::Kind::ignored:
-            write_short_result("i", Colour::yellow);
+            write_short_result(out, progress, "i", Colour::yellow);
             break;
         case TestOutcome::Kind::failed:
         case TestOutcome::Kind::failed_with_message:
         case TestOutcome::Kind::time_limit_exceeded:
-            if (column_ != 0) write_progress_marker();
-            ++test_count_;
-            out_.write(std::string(entry.desc.name) + " --- ");
-            out_.write_coloured("FAILED", Colour::red);
-            out_.write("\n");
+            if (progress.column != 0) write_progress_marker(out, progress);
+            ++progress.results;
+            out.write(std::string(entry.desc.name) + " --- ");
+            out.write_coloured("FAILED", Colour::red);
+            out.write("\n");
             break;
         case TestOutcome::Kind::bench:
-            if (parallel_) out_.write(test_name_text(entry, name_width_));
-            ++test_count_;
-            out_.write_coloured("bench", Colour::cyan);
-            out_.write(": " + bench_sample_text(outcome.bench) + "\n");
+            if (parallel_) out.write(test_name_text(entry, name_width_));
+            ++progress.results;
+            out.write_coloured("bench", Colour::cyan);
+            out.write(": " + bench_sample_text(outcome.bench) + "\n");
             break;
     }
-    return out_.status();
 }
 
-void TerseFormatter::write_short_result(std::string_view mark, Colour colour) {
-    out_.write_coloured(mark, colour);
-    ++test_count_;
-    ++column_;
-    if (column_ % kLineWidth == kLineWidth - 1) write_progress_marker();
+void TerseFormatter::write_short_result(ConsoleWriter& out, Progress& progress,
+                                        std::string_view mark, Colour colour) {
+    out.write_coloured(mark, colour);
+    ++progress.results;
+    ++progress.column;
+    if (progress.column % kLineWidth == kLineWidth - 1) write_progress_marker(out, progress);
 }
 
-void TerseFormatter::write_progress_marker() {
-    out_.write(" " + std::to_string(test_count_) + "/" + std::to_string(total_test_count_) + "\n");
-    column_ = 0;
+void TerseFormatter::write_progress_marker(ConsoleWriter& out, Progress& progress) {
+    out.write(" " + std::to_string(progress.results) + "/" + std::to_string(progress.total) + "\n");
+    progress.column = 0;
 }
 
-Result<bool> TerseFormatter::run_finish(const RunTally& tally) {
-    if (show_output_) write_result_section(out_, "successes", tally.successes);
+void TerseFormatter::write_end(ConsoleWriter& out, const Progress& progress,
+                               const RunTally& tally) const {
+    if (show_output_) write_result_section(out, "successes", tally.successes);
     if (tally.failed != 0)
-        write_result_section(out_, "failures", tally.failures, tally.failure_notes);
-    write_summary(out_, tally);
-    if (total_test_count_ == 1 && tally.ignores.size() == 1) {
+        write_result_section(out, "failures", tally.failures, tally.failure_notes);
+    write_summary(out, tally);
+    if (progress.total == 1 && tally.ignores.size() == 1) {
         const TestDescriptor& ignored = tally.ignores.front().entry.desc;
         if (ignored.ignore_message) {
-            out_.write("test: " + std::string(ignored.name) +
-                       ", ignore_message: " + std::string(*ignored.ignore_message) + "\n\n");
+            out.write("test: " + std::string(ignored.name) +
+                      ", ignore_message: " + std::string(*ignored.ignore_message) + "\n\n");
         }
     }
-    if (!out_.status()) return out_.status().error();
-    return tally.run_passed();
 }
 
 }  // namespace harness

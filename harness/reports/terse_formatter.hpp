@@ -30,18 +30,28 @@ class TerseFormatter final : public ReportFormatter {
     Status timeout_notice(const TestEntry& entry) override;
     Status result(const CompletedTest& completed) override;
     Result<bool> run_finish(const RunTally& tally) override;
+    // The running tests' lines go on from the marks and the count written so far.
+    CrashEnding crash_ending(std::span<const CompletedTest> running,
+                             const RunTally& tally) const override;
 
   private:
-    void write_short_result(std::string_view mark, Colour colour);
-    void write_progress_marker();
+    struct Progress {
+        std::size_t results = 0;  // results written so far, every outcome
+        std::size_t column = 0;   // marks on the current line
+        std::size_t total = 0;    // the count given to run_start
+    };
+
+    void write_result(ConsoleWriter& out, Progress& progress, const CompletedTest& completed) const;
+    static void write_short_result(ConsoleWriter& out, Progress& progress, std::string_view mark,
+                                   Colour colour);
+    static void write_progress_marker(ConsoleWriter& out, Progress& progress);
+    void write_end(ConsoleWriter& out, const Progress& progress, const RunTally& tally) const;
 
     ConsoleWriter out_;
     bool parallel_;
     std::size_t name_width_;
     bool show_output_;
-    std::size_t test_count_ = 0;        // results written so far, every outcome
-    std::size_t column_ = 0;            // marks on the current line
-    std::size_t total_test_count_ = 0;  // the count given to run_start
+    Progress progress_;
 };
 
 }  // namespace harness

@@ -38,6 +38,11 @@ XmlElementWriter::Element XmlElementWriter::element(std::string_view name, TagEn
     return Element(*this, name, end);
 }
 
+std::size_t XmlElementWriter::content_offset() {
+    end_open_start_tag();
+    return text_.size();
+}
+
 void XmlElementWriter::cdata(std::string_view bytes) {
     end_open_start_tag();
     if (places_ != nullptr && bytes.size() >= kViewedOutputBytes) {

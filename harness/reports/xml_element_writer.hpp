@@ -68,6 +68,10 @@ class XmlElementWriter {
     // as its place in `places` (its bytes must outlive the text). Only without an output.
     void place_long_cdata(std::vector<CapturedOutputPlace>& places) { places_ = &places; }
 
+    // Ends the innermost open start tag, if any: the length of the text made so far, where the
+    // next content begins. Only without an output.
+    std::size_t content_offset();
+
     // Captured output as the content of the innermost open element, in CDATA sections.
     void cdata(std::string_view bytes);
 

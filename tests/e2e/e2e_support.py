@@ -32,6 +32,16 @@ def validate_junit(test, path):
     test.assertEqual(checked.returncode, 0, checked.stderr)
 
 
+def report_styles(usage):
+    """The report styles that a usage text offers to --format, in its order."""
+    return re.search(r"\n        --format (\S+)\n", usage).group(1).split("|")
+
+
+def format_choices(styles):
+    """The styles as the error for a bad --format lists them: "a, b or c"."""
+    return styles[0] if len(styles) == 1 else ", ".join(styles[:-1]) + " or " + styles[-1]
+
+
 class Run:
     def __init__(self, completed, tmpdir):
         self.status = completed.returncode

@@ -17,12 +17,11 @@ import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from e2e_support import SOURCE_ROOT, UNSTABLE, clean_environment, normalise, run
+from e2e_support import SOURCE_ROOT, UNSTABLE, clean_environment, normalise, report_styles, run
 
 MISBEHAVING_PROGRAM = os.environ.get("MISBEHAVING_PROGRAM", "")
 SCHEMA = os.path.join(SOURCE_ROOT, "tests", "data", "jenkins-xunit-junit-10.xsd")
 GATE = {"HARNESS_BOOTSTRAP": "1"}
-FORMATS = ("pretty", "terse", "json", "junit")
 THREADS = (1, 4)
 
 # What the test does, the process's status, the reason the report gives.
@@ -61,32 +60,44 @@ class ReportChecks(unittest.TestCase):
                           "the waiter's output\n", err)
 
     def check_report(self, fmt, out, reason, failed, passed):
-        """The report is complete: `failed` tests failed with the reason, `passed` passed."""
-        if fmt in ("pretty", "terse"):
-            self.assertIn("\nfailures:\n" + "".join(f"    {name}\n" for name in failed), out)
-            self.assertIn(f"\ntest result: FAILED. {len(passed)} passed; {len(failed)} failed;",
-                          out)
-            self.assertIn(f"note: {reason}", out)
-        elif fmt == "json":
-            events = [json.loads(line) for line in out.splitlines()]
-            results = {e["name"]: e for e in events if e["type"] == "test" and "event" in e
-                       and e["event"] in ("ok", "failed")}
-            for name in failed:
-                self.assertEqual(results[name]["event"], "failed")
-                self.assertEqual(results[name]["message"], reason)
-            for name in passed:
-                self.assertEqual(results[name]["event"], "ok")
-            self.assertEqual(events[-1]["type"], "suite")
-            self.assertEqual(events[-1]["event"], "failed" if failed else "ok")
-            self.assertEqual(events[-1]["failed"], len(failed))
-        else:
-            self.check_valid_junit(out)
-            cases = {case.get("name"): case
-                     for case in ElementTree.fromstring(out.encode()).iter("testcase")}
-            for name in failed:
-                self.assertEqual(cases[name].find("failure").get("message"), reason)
-            for name in passed:
-                self.assertIsNone(cases[name].find("failure"))
+        """The report is complete: `failed` tests failed with the reason, `passed` passed. A
+        style without checks of its own here names every test and the reason."""
+        checks = {"pretty": self.check_console_report, "terse": self.check_console_report,
+                  "json": self.check_json_report, "junit": self.check_junit_report}
+        checks.get(fmt, self.check_named_report)(out, reason, failed, passed)
+
+    def check_named_report(self, out, reason, failed, passed):
+        for name in failed + passed:
+            self.assertIn(name, out)
+        if failed:
+            self.assertIn(reason, out)
+
+    def check_console_report(self, out, reason, failed, passed):
+        self.assertIn("\nfailures:\n" + "".join(f"    {name}\n" for name in failed), out)
+        self.assertIn(f"\ntest result: FAILED. {len(passed)} passed; {len(failed)} failed;", out)
+        self.assertIn(f"note: {reason}", out)
+
+    def check_json_report(self, out, reason, failed, passed):
+        events = [json.loads(line) for line in out.splitlines()]
+        results = {e["name"]: e for e in events if e["type"] == "test" and "event" in e
+                   and e["event"] in ("ok", "failed")}
+        for name in failed:
+            self.assertEqual(results[name]["event"], "failed")
+            self.assertEqual(results[name]["message"], reason)
+        for name in passed:
+            self.assertEqual(results[name]["event"], "ok")
+        self.assertEqual(events[-1]["type"], "suite")
+        self.assertEqual(events[-1]["event"], "failed" if failed else "ok")
+        self.assertEqual(events[-1]["failed"], len(failed))
+
+    def check_junit_report(self, out, reason, failed, passed):
+        self.check_valid_junit(out)
+        cases = {case.get("name"): case
+                 for case in ElementTree.fromstring(out.encode()).iter("testcase")}
+        for name in failed:
+            self.assertEqual(cases[name].find("failure").get("message"), reason)
+        for name in passed:
+            self.assertIsNone(cases[name].find("failure"))
 
     def check_valid_junit(self, document):
         with tempfile.NamedTemporaryFile("w", suffix=".xml") as file:
@@ -100,8 +111,9 @@ class ReportChecks(unittest.TestCase):
 @unittest.skipIf(os.environ.get("HARNESS_SANITIZE"), "the sanitizers handle faults themselves")
 class FatalEnds(ReportChecks):
     def test_every_misbehaviour_in_every_format_at_one_and_several_threads(self):
+        styles = report_styles(run(MISBEHAVING_PROGRAM, ["--help"]).out)
         for misbehaviour, status, reason in MISBEHAVIOURS:
-            for fmt in FORMATS:
+            for fmt in styles:
                 for threads in THREADS:
                     with self.subTest(misbehaviour=misbehaviour, fmt=fmt, threads=threads):
                         self.check_run(misbehaviour, status, reason, fmt, threads)
@@ -153,7 +165,7 @@ class FatalEnds(ReportChecks):
                           failed=["misbehaves_under_should_panic"], passed=[])
 
     def test_a_signal_sent_from_outside_ends_the_run_with_its_report(self):
-        for fmt in FORMATS:
+        for fmt in report_styles(run(MISBEHAVING_PROGRAM, ["--help"]).out):
             with self.subTest(fmt=fmt), tempfile.TemporaryDirectory() as directory:
                 ready = os.path.join(directory, "ready")
                 env = clean_environment(**GATE, READY_FILE=ready, TMPDIR=directory)

@@ -3,7 +3,7 @@
 import os
 import unittest
 
-from e2e_support import STREAM_HOOK_RACE, UNSTABLE, normalise, run
+from e2e_support import STREAM_HOOK_RACE, UNSTABLE, format_choices, normalise, report_styles, run
 
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 
@@ -32,13 +32,13 @@ class RaceCommandLine(unittest.TestCase):
         self.assertTrue(result.out.startswith(f"Usage: ./{program} [OPTIONS] [FILTERS...]\n"))
 
     def test_errors(self):
+        choices = format_choices(report_styles(run(STREAM_HOOK_RACE, ["-h"]).out))
         cases = [
             (["--help", "--bogus"], {}, "Unrecognized option: 'bogus'"),
             (["-h", "-h"], {}, "Option 'help' given more than once"),
             (["--list=yes"], {}, "Option 'list' does not take an argument"),
             (["--format"], {}, "Argument to option 'format' missing"),
-            (["--format", "--list"], {},
-             "argument for --format must be pretty, terse, json or junit (was --list)"),
+            (["--format", "--list"], {}, f"argument for --format must be {choices} (was --list)"),
             (["--test-threads", "0"], {}, "argument for --test-threads must not be 0"),
             (["--shuffle"], {}, 'The "shuffle" flag is only accepted on the nightly compiler'
                                 " with -Z unstable-options"),

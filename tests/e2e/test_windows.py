@@ -16,9 +16,9 @@ import sys
 import time
 import unittest
 
-from e2e_support import (E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE, normalise,
-                         windows_programs_in)
-from test_fatal_ends import FORMATS, ReportChecks, running_tests
+from e2e_support import (E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE,
+                         format_choices, normalise, report_styles, windows_programs_in)
+from test_fatal_ends import ReportChecks, running_tests
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
 OVERFLOW_PROGRAM = os.environ.get("OVERFLOW_PROGRAM", "")
@@ -281,10 +281,10 @@ class CommandLineUnderWine(unittest.TestCase):
         self.assertNotIn(b"\r", result.stdout)
 
     def test_errors(self):
+        choices = format_choices(report_styles(run_exe(STREAM_HOOK_RACE, ["--help"]).out))
         cases = [
             (["--bogus"], {}, "Unrecognized option: 'bogus'"),
-            (["--format", "xml"], {},
-             "argument for --format must be pretty, terse, json or junit (was xml)"),
+            (["--format", "xml"], {}, f"argument for --format must be {choices} (was xml)"),
             (["--test-threads", "0"], {}, "argument for --test-threads must not be 0"),
             (["-Z", "unstable-options"], {},
              "the option `Z` is only accepted on the nightly compiler"),
@@ -299,9 +299,10 @@ class CommandLineUnderWine(unittest.TestCase):
 
     def test_arguments_reach_the_harness_as_exact_utf8_text(self):
         # main's arguments are in the ANSI code page, where these characters have no form.
+        choices = format_choices(report_styles(run_exe(STREAM_HOOK_RACE, ["--help"]).out))
         result = run_exe(STREAM_HOOK_RACE, ["--format", "caf\u00e9\u4e2d\U0001F600"])
         self.assertEqual((result.status, result.stderr), (101, (
-            "error: argument for --format must be pretty, terse, json or junit "
+            f"error: argument for --format must be {choices} "
             "(was caf\u00e9\u4e2d\U0001F600)\n").encode()))
 
     def test_a_main_of_its_own_takes_its_flag_and_hands_on_the_rest(self):
@@ -432,8 +433,9 @@ class FatalEndsUnderWine(ReportChecks):
                   "fatal signal EXCEPTION_ACCESS_VIOLATION"),
                  ("abort", 3, "fatal signal SIGABRT"), ("exit", 101, "process exit"))
         names = ["a_passes_first", "misbehaves", "waits_for_the_misbehaving_test"]
+        styles = report_styles(run_exe(MISBEHAVING_PROGRAM, ["--help"]).out)
         for misbehaviour, status, reason in cases:
-            for fmt in FORMATS:
+            for fmt in styles:
                 with self.subTest(misbehaviour=misbehaviour, fmt=fmt):
                     result = run_exe(MISBEHAVING_PROGRAM,
                                      [*UNSTABLE, "--format", fmt, "--test-threads", "3",

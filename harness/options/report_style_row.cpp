@@ -1,4 +1,4 @@
-#include "options/report_styles.hpp"
+#include "options/report_style_row.hpp"
 
 namespace harness {
 
@@ -6,6 +6,12 @@ const ReportStyle* find_style(ReportStyles styles, std::string_view name) {
     for (const ReportStyle& style : styles)
         if (style.name == name) return &style;
     return nullptr;
+}
+
+const ReportStyle& quiet_style(ReportStyles styles) {
+    for (const ReportStyle& style : styles)
+        if (style.quiet) return style;
+    return styles.front();
 }
 
 std::string style_hint(ReportStyles styles) {

@@ -1,9 +1,10 @@
 #pragma once
-// The report styles, one row each: the name --format takes, the line the usage text gives it,
-// whether only the unstable channel accepts it, and the factory of its formatter. The table
-// belongs to the reports folder, which makes the formatters (reports/report_styles.hpp); the
-// harness entry hands it to the command line, so the parser, the usage text and the factory
-// all read the same rows, and a new style is one row.
+// A report style's row: the name --format takes, the line the usage text gives it, everything
+// the harness decides by the style outside its formatter, and the factory of its formatter. The
+// table belongs to the reports folder, which makes the formatters
+// (reports/report_style_table.hpp); the harness entry hands it to the command line, so the
+// parser, the usage text, the factory and the run all read the same rows, no code compares a
+// style's name, and a new style is one row.
 //
 //   const ReportStyle* style = find_style(styles, "terse");
 //   style_hint(styles) == "pretty|terse|json|junit"
@@ -25,7 +26,11 @@ struct ReportStyle {
     std::string_view name;
     std::string_view description;  // after "{name} = " under --format in the usage text
     bool unstable = false;         // accepted only with -Z unstable-options
-    bool lists = true;             // lists in its own style; else as the first style does
+    bool quiet = false;            // the style -q and --quiet choose
+    // Standard output holds one document of this style, which a program parses: while capture
+    // is on, nothing else may write there during the run.
+    bool document = false;
+    bool lists = true;  // lists in its own style; else as the first style does
     FormatterFactory make = nullptr;
 };
 
@@ -34,6 +39,8 @@ using ReportStyles = std::span<const ReportStyle>;
 
 // Null when no style has the name.
 const ReportStyle* find_style(ReportStyles styles, std::string_view name);
+// The style -q chooses: the first quiet one, else the first.
+const ReportStyle& quiet_style(ReportStyles styles);
 
 // The names joined by "|", as the usage text hints at --format's value.
 std::string style_hint(ReportStyles styles);

@@ -1,4 +1,4 @@
-#include "reports/report_styles.hpp"
+#include "reports/report_style_table.hpp"
 
 #include <array>
 #include <memory>
@@ -17,21 +17,24 @@ std::unique_ptr<ReportFormatter> make(const FormatterConfig& config) {
     return std::make_unique<Formatter>(config);
 }
 
-constexpr std::array<ReportStyle, 4> kReportStyles{{
+constexpr auto kReportStyles = std::to_array<ReportStyle>({
     {.name = "pretty", .description = "Print verbose output", .make = &make<PrettyFormatter>},
     {.name = "terse",
      .description = "Display one character per test",
+     .quiet = true,
      .make = &make<TerseFormatter>},
     {.name = "json",
      .description = "Output a json document",
      .unstable = true,
+     .document = true,
      .make = &make<JsonFormatter>},
     {.name = "junit",
      .description = "Output a JUnit document",
      .unstable = true,
+     .document = true,
      .lists = false,
      .make = &make<JunitFormatter>},
-}};
+});
 
 }  // namespace
 
