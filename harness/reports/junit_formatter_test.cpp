@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "execution/fatal_report.hpp"
 #include "platform/utf8.hpp"
 #include "reports/outputs_for_tests.hpp"
 #include "reports/report_builders_for_tests.hpp"
@@ -402,6 +403,41 @@ TEST_F(JunitFormatterTest, ALargeOutputIsWrittenInPiecesIntoTheSameDocument) {
                             xml_cdata_wrapped(printed) + "</system-out></testcase>"),
               std::string::npos);
     EXPECT_TRUE(document.ends_with("</testsuites>\n"));
+}
+
+// A crash ending is the document's end with the running tests failed; each stored result's
+// element is made once and every later ending shares it, so an ending after each event costs
+// only what came since the last one.
+TEST_F(JunitFormatterTest, CrashEndingsShareTheStoredResultsElements) {
+    ASSERT_TRUE(formatter_.run_start(3, std::nullopt));
+    ASSERT_TRUE(formatter_.result(
+        completed_test(entry_named("first"), outcome_of(TestOutcome::Kind::ok), {}, "")));
+    const CompletedTest running = completed_test(
+        entry_named("running"),
+        outcome_of(TestOutcome::Kind::failed_with_message, std::string(kFatalReasonSlot)),
+        std::nullopt, "");
+    tally_.total = 3;
+    tally_.failed = 1;
+    const CrashEnding early = formatter_.crash_ending({&running, 1}, tally_);
+    ASSERT_TRUE(formatter_.result(
+        completed_test(entry_named("second"), outcome_of(TestOutcome::Kind::ok), {}, "")));
+    const CrashEnding late = formatter_.crash_ending({&running, 1}, tally_);
+    ASSERT_NE(late.history, nullptr);
+    EXPECT_EQ(late.history, early.history);
+    EXPECT_EQ(early.history_count, 1u);
+    EXPECT_EQ(late.history_count, 2u);
+    EXPECT_EQ(late.history->texts(2).front(), early.history->texts(1).front());
+    EXPECT_EQ(late.head,
+              "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" "
+              "failures=\"1\" tests=\"3\" skipped=\"0\" >");
+    EXPECT_EQ(ending_text(late),
+              late.head +
+                  "<testcase classname=\"tests\" name=\"first\" time=\"0\"/>"
+                  "<testcase classname=\"tests\" name=\"second\" time=\"0\"/>"
+                  "<testcase classname=\"tests\" name=\"running\" time=\"0\"><failure message=\"" +
+                  std::string(kFatalReasonSlot) +
+                  "\" type=\"assert\"/></testcase><system-out/><system-err/></testsuite>"
+                  "</testsuites>\n");
 }
 
 }  // namespace

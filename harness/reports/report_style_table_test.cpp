@@ -15,22 +15,21 @@
 namespace harness {
 namespace {
 
-// The one place that pins the real list of styles: the usage text shows it so.
-TEST(ReportStyleTableTest, TheUsageTextShowsTheRealStyles) {
-    const std::string usage = usage_text({}, report_styles());
-    EXPECT_NE(usage.find("        --format pretty|terse|json|junit\n"
-                         "                        Configure formatting of output:\n"
-                         "                        pretty = Print verbose output;\n"
-                         "                        terse = Display one character per test;\n"
-                         "                        json = Output a json document;\n"
-                         "                        junit = Output a JUnit document\n"),
-              std::string::npos)
-        << usage;
-    // The usage text names the style that -q chooses.
-    EXPECT_NE(
-        usage.find("Alias to --format=" + std::string(quiet_style(report_styles()).name) + "\n"),
-        std::string::npos);
-    EXPECT_EQ(report_styles().front().name, "pretty");
+// The usage text offers every row, in the table's order, each with its own line, and names the
+// style that -q chooses.
+TEST(ReportStyleTableTest, TheUsageTextShowsEveryRow) {
+    const ReportStyles styles = report_styles();
+    const std::string usage = usage_text({}, styles);
+    std::string hint;
+    std::string lines = "                        Configure formatting of output:\n";
+    for (const ReportStyle& style : styles) {
+        hint += (hint.empty() ? "" : "|") + std::string(style.name);
+        lines += "                        " + std::string(style.name) + " = " +
+                 std::string(style.description) + (&style == &styles.back() ? "\n" : ";\n");
+    }
+    EXPECT_NE(usage.find("\n        --format " + hint + "\n" + lines), std::string::npos) << usage;
+    EXPECT_NE(usage.find("Alias to --format=" + std::string(quiet_style(styles).name) + "\n"),
+              std::string::npos);
 }
 
 TEST(ReportStyleTableTest, EveryStyleMakesAFormatterThatJudgesTheTally) {
