@@ -92,6 +92,33 @@ CompletedTest harness_failure(const QueuedTest& test) {
             {}};
 }
 
+// The result of a test that ran memory out so far that not even its failure could be recorded.
+CompletedTest out_of_memory_failure(const QueuedTest& test) {
+    return {test.id,
+            test.entry,
+            TestOutcome{TestOutcome::Kind::failed_with_message, std::string(kOutOfMemory), {}},
+            std::nullopt,
+            {}};
+}
+
+// A test's result that is delivered whatever happens to its thread: its room is made before the
+// test runs, holding the harness's failure until the test's own result replaces it, and it is
+// sent when the thread leaves the test, also by an unwinding that nothing catches.
+class PendingResult {
+  public:
+    PendingResult(ResultChannel::Slot slot, std::shared_ptr<ResultChannel> results)
+        : slot_(std::move(slot)), results_(std::move(results)) {}
+    ~PendingResult() { results_->send(std::move(slot_)); }
+    PendingResult(const PendingResult&) = delete;
+    PendingResult& operator=(const PendingResult&) = delete;
+
+    CompletedTest& value() { return slot_.value(); }
+
+  private:
+    ResultChannel::Slot slot_;
+    std::shared_ptr<ResultChannel> results_;
+};
+
 // What went wrong, after the reason; without it when even that finds no memory.
 void add_failure_detail(CompletedTest& failure, const char* what) {
     try {
@@ -192,19 +219,26 @@ std::optional<platform::JoinHandle> start_test(const QueuedTest& test, bool forc
     }
     // Counted from here, so that a test abandoned before its thread got going counts too.
     auto counted = std::make_shared<RunningThread>();
-    auto body = [test, settings, results, counted, failure = harness_failure(test)]() mutable {
+    auto body = [test, settings, results, counted, slot = ResultChannel::Slot(harness_failure(test)),
+                 out_of_memory = out_of_memory_failure(test)]() mutable {
         RunningThread running = std::move(*counted);
-        CompletedTest done = std::move(failure);
+        // Before the send: once the runner holds every result, no test thread counts.
+        struct Uncounted {
+            RunningThread& running;
+            ~Uncounted() { running.finish(); }
+        };
+        PendingResult pending(std::move(slot), results);
+        const Uncounted uncounted{running};
+        CompletedTest& done = pending.value();
         try {
             done = run_test(test.id, test.entry, settings);
+        } catch (const std::bad_alloc&) {
+            done = std::move(out_of_memory);
         } catch (const std::exception& error) {
             add_failure_detail(done, error.what());
         } catch (const PanicUnwind& unwind) {
             add_failure_detail(done, unwind.message().c_str());
         }
-        // Before the send: once the runner holds every result, no test thread counts.
-        running.finish();
-        results->send(std::move(done));
     };
     auto handle = platform::spawn_thread(
         {.name = std::string(test.entry.desc.name), .stack_size = test_stack_size()}, body);

@@ -54,6 +54,10 @@ CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& setting
 // to copy its output, say); followed by ": " and what went wrong.
 inline constexpr std::string_view kHarnessFailure = "the harness failed around the test";
 
+// The reason of a test's failure when it ran memory out so far that its own result could not
+// be made.
+inline constexpr std::string_view kOutOfMemory = "out of memory";
+
 // Starts the test and returns its thread's handle; none when no thread was made: the test was
 // ignored (`force_ignore` or its descriptor) or the system had no thread to spare and the test
 // ran here to its end. Its completed test is on `results` (at once in those two cases), also

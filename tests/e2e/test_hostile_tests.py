@@ -1,0 +1,296 @@
+"""Tests that work against the harness: the report stays the one true report of the run.
+
+A test may fork, run memory out, leave threads behind, close or change the report's
+descriptors, make standard output non-blocking, change the working directory, end through
+terminate, hand over bytes that are not UTF-8, or be ended from outside; the outputs named on
+the command line or in the environment may be FIFOs or devices. Whatever it does, standard
+output holds one whole report in the chosen format and the status says what happened.
+"""
+
+import json
+import os
+import signal
+import stat
+import subprocess
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+from e2e_support import UNSTABLE, clean_environment, run, validate_junit
+
+MISBEHAVING_PROGRAM = os.environ.get("MISBEHAVING_PROGRAM", "")
+# Built beside the misbehaving program.
+HOSTILE_PROGRAM = os.path.join(os.path.dirname(MISBEHAVING_PROGRAM), "hostile_program")
+GATE = {"HARNESS_BOOTSTRAP": "1"}
+FORMATS = ("pretty", "terse", "json", "junit")
+# Every run here ends in well under a second; a hang fails its own case only.
+RUN_BOUND = 60
+
+
+def arguments(fmt, *names, threads=1):
+    return [*UNSTABLE, "--format", fmt, "--test-threads", str(threads), "--exact", *names]
+
+
+def json_events(test, out):
+    """The JSON stream's events; fails `test` unless every line parses and one suite ends it."""
+    events = [json.loads(line) for line in out.splitlines()]
+    test.assertEqual([e["event"] for e in events if e["type"] == "suite"][0], "started")
+    test.assertEqual(sum(1 for e in events if e["type"] == "suite"), 2, out)
+    return events
+
+
+def junit_cases(test, document):
+    """The test cases of a JUnit document, by name; fails `test` unless it validates."""
+    with tempfile.NamedTemporaryFile("w", suffix=".xml") as file:
+        file.write(document)
+        file.flush()
+        validate_junit(test, file.name)
+    return {case.get("name"): case
+            for case in ElementTree.fromstring(document.encode()).iter("testcase")}
+
+
+def check_whole_report(test, fmt, out, failed=(), passed=()):
+    """Standard output is one whole report in `fmt` in which `failed` failed and `passed`
+    passed."""
+    if fmt in ("pretty", "terse"):
+        test.assertEqual(out.count("test result: "), 1, out)
+        verdict = "FAILED" if failed else "ok"
+        test.assertIn(f"test result: {verdict}. {len(passed)} passed; {len(failed)} failed;",
+                      out)
+    elif fmt == "json":
+        events = json_events(test, out)
+        results = {e["name"]: e["event"] for e in events
+                   if e["type"] == "test" and e["event"] != "started"}
+        test.assertEqual(results, {**{n: "failed" for n in failed}, **{n: "ok" for n in passed}})
+    else:
+        cases = junit_cases(test, out)
+        test.assertEqual(out.count("<?xml"), 1, out)
+        for name in failed:
+            test.assertIsNotNone(cases[name].find("failure"), out)
+        for name in passed:
+            test.assertIsNone(cases[name].find("failure"), out)
+
+
+@unittest.skipIf(os.environ.get("HARNESS_SANITIZE"), "the sanitizers fork and limit on their own")
+class ForkedChildren(unittest.TestCase):
+    def test_a_child_ends_with_its_own_status_and_writes_no_report(self):
+        # The parent's test passes only when the child's status is the one it chose.
+        for test_name in ("fork_child_exits", "fork_child_returns", "fork_child_panics"):
+            for fmt in FORMATS:
+                with self.subTest(test=test_name, fmt=fmt):
+                    result = run(HOSTILE_PROGRAM, arguments(fmt, test_name), env=GATE,
+                                 timeout=RUN_BOUND)
+                    self.assertEqual(result.status, 0, result.out + result.err)
+                    check_whole_report(self, fmt, result.out, passed=[test_name])
+
+    def test_a_child_that_panics_shows_the_panic_on_standard_error(self):
+        result = run(HOSTILE_PROGRAM, arguments("pretty", "fork_child_panics"), env=GATE,
+                     timeout=RUN_BOUND)
+        self.assertIn("the child panics", result.err)
+        self.assertNotIn("ended the run", result.err)
+
+
+@unittest.skipIf(os.environ.get("HARNESS_SANITIZE"), "the sanitizers reserve address space")
+class MemoryExhaustion(unittest.TestCase):
+    def test_a_test_that_runs_memory_out_fails_and_the_run_goes_on(self):
+        for fmt in FORMATS:
+            with self.subTest(fmt=fmt):
+                result = run(HOSTILE_PROGRAM, arguments(fmt, "runs_memory_out", "changes_directory"),
+                             env={**GATE, "MEMORY_LIMIT": str(1 << 30), "HOSTILE_DIR": "."},
+                             timeout=RUN_BOUND)
+                self.assertEqual(result.status, 101, result.err)
+                check_whole_report(self, fmt, result.out, failed=["runs_memory_out"],
+                                   passed=["changes_directory"])
+                self.assertRegex(result.out + result.err, "out of memory|bad_alloc|bad allocation")
+
+
+class LateThreads(unittest.TestCase):
+    def test_a_failure_on_a_thread_that_outlived_its_test_fails_the_run(self):
+        for failure in ("check", "assert"):
+            for fmt in ("pretty", "json"):
+                with self.subTest(failure=failure, fmt=fmt):
+                    result = run(HOSTILE_PROGRAM,
+                                 arguments(fmt, "late_a_leaves_a_thread",
+                                           "late_b_joins_the_late_thread"),
+                                 env={**GATE, "LATE_FAILURE": failure}, timeout=RUN_BOUND)
+                    self.assertEqual(result.status, 101, result.out + result.err)
+                    self.assertIn("error: a thread of the test 'late_a_leaves_a_thread' failed "
+                                  "after the test ended\n", result.err)
+                    self.assertIn("output after the test ended\n", result.err)
+                    self.assertIn("left == right", result.err)
+
+
+class XmlOutputFile(unittest.TestCase):
+    def test_the_document_is_emptied_at_start_and_completed_on_a_crash_or_an_exit(self):
+        for misbehaviour in ("null-dereference", "exit"):
+            with self.subTest(misbehaviour=misbehaviour), tempfile.TemporaryDirectory() as home:
+                path = os.path.join(home, "report.xml")
+                with open(path, "w") as stale:
+                    stale.write('<testsuites failures="0"/>')
+                run(MISBEHAVING_PROGRAM, arguments("pretty", "a_passes_first", "misbehaves"),
+                    env={**GATE, "MISBEHAVIOUR": misbehaviour, "XML_OUTPUT_FILE": path},
+                    timeout=RUN_BOUND)
+                with open(path) as file:
+                    document = file.read()
+                cases = junit_cases(self, document)
+                self.assertIsNone(cases["a_passes_first"].find("failure"))
+                self.assertIsNotNone(cases["misbehaves"].find("failure"))
+
+    def test_a_relative_path_is_taken_from_the_directory_the_run_started_in(self):
+        with tempfile.TemporaryDirectory() as home:
+            elsewhere = os.path.join(home, "elsewhere")
+            os.mkdir(elsewhere)
+            result = run(HOSTILE_PROGRAM, arguments("pretty", "changes_directory"),
+                         env={**GATE, "HOSTILE_DIR": elsewhere, "XML_OUTPUT_FILE": "report.xml"},
+                         cwd=home, timeout=RUN_BOUND)
+            self.assertEqual(result.status, 0, result.err)
+            self.assertEqual(os.listdir(elsewhere), [])
+            junit_cases(self, open(os.path.join(home, "report.xml")).read())
+
+
+class ReportDescriptor(unittest.TestCase):
+    CLOSED_LINE = "error: a test closed the report's output\n"
+
+    def test_a_test_that_closes_the_report_s_descriptor_fails_the_run_with_one_line(self):
+        for test_name in ("closes_descriptors_daemon_style", "closes_a_descriptor_range"):
+            for fmt in ("json", "junit"):
+                with self.subTest(test=test_name, fmt=fmt), tempfile.TemporaryDirectory() as home:
+                    own_file = os.path.join(home, "own.log")
+                    result = run(HOSTILE_PROGRAM, arguments(fmt, test_name),
+                                 env={**GATE, "HOSTILE_FILE": own_file}, timeout=RUN_BOUND)
+                    self.assertEqual(result.status, 101, result.err)
+                    self.assertEqual(result.err, self.CLOSED_LINE)
+                    if os.path.exists(own_file):
+                        self.assertEqual(open(own_file).read(), "the test's own line\n")
+
+    def test_a_non_blocking_standard_output_is_waited_on(self):
+        for fmt in ("pretty", "json"):
+            with self.subTest(fmt=fmt):
+                child = subprocess.Popen(
+                    [HOSTILE_PROGRAM, *arguments(fmt, "sets_stdout_non_blocking")],
+                    env=clean_environment(**GATE), stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE)
+                # A slow reader: the pipe fills before anything is read.
+                deadline = time.monotonic() + RUN_BOUND
+                while child.poll() is None and not pipe_is_full(child.stdout):
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.01)
+                out, err = child.communicate(timeout=RUN_BOUND)
+                self.assertEqual(child.returncode, 101, err)
+                self.assertNotIn(b"WouldBlock", err)
+                self.assertEqual(out.count(b"x" * 99), 4000)
+                check_whole_report(self, fmt, out.decode(), failed=["sets_stdout_non_blocking"])
+
+
+def pipe_is_full(reader):
+    """Whether the pipe behind `reader` holds as much as the system lets a writer put in it."""
+    import fcntl
+    import termios
+    import array
+    held = array.array("i", [0])
+    fcntl.ioctl(reader.fileno(), termios.FIONREAD, held)
+    return held[0] >= fcntl.fcntl(reader.fileno(), 1032)  # F_GETPIPE_SZ
+
+
+class TerminatePath(unittest.TestCase):
+    def test_terminate_during_unwinding_keeps_the_document_whole(self):
+        for fmt in ("json", "junit"):
+            with self.subTest(fmt=fmt):
+                result = run(HOSTILE_PROGRAM, arguments(fmt, "throws_during_unwinding"),
+                             env=GATE, timeout=RUN_BOUND)
+                self.assertEqual(result.status, -signal.SIGABRT, result.err)
+                check_whole_report(self, fmt, result.out, failed=["throws_during_unwinding"])
+                self.assertIn("output before the second exception\n", result.err)
+                self.assertIn("the first panic", result.err)
+
+
+class RunTimeTexts(unittest.TestCase):
+    def test_a_skip_reason_that_is_not_utf8_is_made_valid(self):
+        for fmt in FORMATS:
+            with self.subTest(fmt=fmt):
+                result = run(HOSTILE_PROGRAM, arguments(fmt, "skips_with_a_reason_not_utf8"),
+                             env=GATE, timeout=RUN_BOUND)
+                self.assertEqual(result.status, 0, result.err)
+                self.assertIn("caf\ufffd \ufffd reason".encode(), result.stdout)
+                result.stdout.decode("utf-8")  # strict: raises on any invalid byte
+                if fmt == "json":
+                    json_events(self, result.out)
+                if fmt == "junit":
+                    junit_cases(self, result.out)
+
+
+@unittest.skipIf(os.environ.get("HARNESS_SANITIZE"), "the sanitizers handle faults themselves")
+class CrashBesideIgnoredTests(unittest.TestCase):
+    def test_a_crash_never_reports_an_ignored_test_failed(self):
+        names = ["crash_a_crashes", "crash_b_ignored", "crash_c_ignored", "crash_d_ignored"]
+        # The crash lands at a different moment of the ignored tests' reporting each time.
+        for attempt in range(8):
+            for fmt in ("json", "junit"):
+                with self.subTest(attempt=attempt, fmt=fmt):
+                    result = run(HOSTILE_PROGRAM, arguments(fmt, *names, threads=4), env=GATE,
+                                 timeout=RUN_BOUND)
+                    self.assertEqual(result.status, -signal.SIGSEGV, result.err)
+                    self.check_ignored_are_not_failed(fmt, result.out, names[1:])
+
+    def check_ignored_are_not_failed(self, fmt, out, ignored):
+        if fmt == "json":
+            for event in json_events(self, out):
+                if event["type"] == "test" and event["name"] in ignored:
+                    self.assertIn(event["event"], ("started", "ignored"), out)
+        else:
+            cases = junit_cases(self, out)
+            for name in ignored:
+                if name in cases:
+                    self.assertIsNone(cases[name].find("failure"), out)
+
+
+class OutputsThatAreNotFiles(unittest.TestCase):
+    def outputs(self, home):
+        """(how the output is named, the error line's start) for each output named by `home`'s
+        special file."""
+        return (
+            (lambda path: ([f"--logfile={path}"], {}), "error: io error when listing tests: "),
+            (lambda path: ([], {"XML_OUTPUT_FILE": path}),
+             "error: cannot write the JUnit document to "),
+            (lambda path: ([], {"TEST_TOTAL_SHARDS": "1", "TEST_SHARD_INDEX": "0",
+                                "TEST_SHARD_STATUS_FILE": path}),
+             "error: cannot write the shard status file "),
+        )
+
+    def special_files(self, home):
+        fifo = os.path.join(home, "fifo")
+        os.mkfifo(fifo)
+        sock = os.path.join(home, "socket")
+        import socket
+        listener = socket.socket(socket.AF_UNIX)
+        listener.bind(sock)
+        self.addCleanup(listener.close)
+        return {"fifo": fifo, "socket": sock, "device": "/dev/zero"}
+
+    def test_a_fifo_socket_or_device_is_refused_at_start_without_blocking(self):
+        with tempfile.TemporaryDirectory() as home:
+            for kind, path in self.special_files(home).items():
+                for index, (name, line_start) in enumerate(self.outputs(home)):
+                    with self.subTest(kind=kind, output=index):
+                        args, env = name(path)
+                        result = run(HOSTILE_PROGRAM,
+                                     [*args, *arguments("pretty", "changes_directory")],
+                                     env={**GATE, "HOSTILE_DIR": ".", **env}, timeout=RUN_BOUND)
+                        self.assertEqual(result.status, 101, result.err)
+                        self.assertTrue(result.err.startswith(line_start), result.err)
+                        self.assertEqual(result.err.count("\n"), 1, result.err)
+                        self.assertEqual(result.out, "")
+
+    def test_the_devices_a_user_expects_to_work_still_do(self):
+        for path in ("/dev/null", "/dev/stdout", "/dev/stderr"):
+            with self.subTest(path=path):
+                result = run(HOSTILE_PROGRAM,
+                             [f"--logfile={path}", *arguments("pretty", "changes_directory")],
+                             env={**GATE, "HOSTILE_DIR": ".", "XML_OUTPUT_FILE": "/dev/null"},
+                             timeout=RUN_BOUND)
+                self.assertEqual(result.status, 0, result.err)
+
+
+if __name__ == "__main__":
+    unittest.main()
