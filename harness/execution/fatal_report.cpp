@@ -11,6 +11,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
+#include "execution/forked_child.hpp"
 #include "platform/fatal_signal.hpp"
 #include "platform/thread.hpp"
 
@@ -152,6 +153,7 @@ void write_captures() {
 }
 
 void on_fatal_signal(const platform::FatalEvent& event) {
+    if (in_forked_child()) return;
     std::array<char, 64> reason{};
     constexpr std::string_view kPrefix = "fatal signal ";
     const std::size_t name_bytes =
@@ -163,6 +165,7 @@ void on_fatal_signal(const platform::FatalEvent& event) {
 }
 
 void on_exit() {
+    if (in_forked_child()) return;
     if (g_published.load() == nullptr || !platform::enter_fatal_report()) return;
     write_fatal_report(kExitReason, platform::current_thread_name().value_or("<unknown>"),
                        platform::current_thread_id());
@@ -181,6 +184,7 @@ void retire(const Published* old) {
 void install_fatal_report() {
     static std::once_flag once;
     std::call_once(once, [] {
+        remember_harness_process();
         platform::set_fatal_reporter(on_fatal_signal);
         platform::call_at_exit(on_exit);
     });

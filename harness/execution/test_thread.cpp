@@ -16,6 +16,7 @@
 #include "execution/bench_summary.hpp"
 #include "execution/caught_outcome.hpp"
 #include "execution/fatal_report.hpp"
+#include "execution/forked_child.hpp"
 #include "execution/process_end.hpp"
 #include "execution/running_tests.hpp"
 #include "execution/skip_unwind.hpp"
@@ -162,6 +163,7 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
         RunningTest running(entry.desc.name);
         const platform::Instant start = platform::monotonic_now();
         call = call_test_function(entry, bencher);
+        if (in_forked_child()) end_forked_child(call);
         if (settings.time_options) exec_time = platform::monotonic_now() - start;
     }
     context->remove_temp_dir();

@@ -38,28 +38,29 @@ void tell_ready() {
         std::fclose(std::fopen(ready, "w"));
 }
 
-// The exit status of a child that does `in_child`, or -1 when it ended by a signal.
+// The exit status of a child that does `in_child`, or -1 when it ended by a signal; none in
+// the child, once `in_child` returned.
 template <class Fn>
-int status_of_child(Fn in_child) {
+std::optional<int> status_of_child(Fn in_child) {
     std::fflush(nullptr);
     const pid_t child = fork();
-    if (child == 0) in_child();
+    if (child == 0) {
+        in_child();
+        return std::nullopt;
+    }
     if (child < 0) harness::panic("fork failed");
     int status = 0;
     if (waitpid(child, &status, 0) != child) harness::panic("waitpid failed");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The child's own end when it leaves the test body by `how`; the parent returns.
+// The child leaves the test body by `how`: exit, panic or return.
 void fork_and_leave_by(std::string_view how, int expected_status) {
-    bool in_parent = true;
-    const int status = status_of_child([&] {
-        in_parent = false;
+    const std::optional<int> status = status_of_child([&] {
         if (how == "exit") std::exit(7);
         if (how == "panic") harness::panic("the child panics");
     });
-    if (!in_parent) return;  // the child returns from the test
-    harness::assert_eq(status, expected_status, "the child's exit status");
+    if (status) harness::assert_eq(*status, expected_status, "the child's exit status");
 }
 
 std::atomic<bool> g_next_test_runs{false};
