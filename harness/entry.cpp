@@ -7,6 +7,7 @@
 
 #include "execution/failed_checks.hpp"
 #include "execution/fatal_report.hpp"
+#include "execution/late_failures.hpp"
 #include "execution/process_end.hpp"
 #include "execution/runner.hpp"
 #include "harness/main.hpp"
@@ -119,7 +120,7 @@ int run(TestList tests, const RunOptions& options) {
     }
     if (const std::size_t outside = checks_failed_outside_tests(); outside > 0)
         (void)platform::write_stderr(failed_outside_tests_line(outside));
-    return *success ? kSuccessStatus : kFailureStatus;
+    return *success && late_failures() == 0 ? kSuccessStatus : kFailureStatus;
 }
 
 int read_options_and_go(TestList tests, const Result<std::vector<std::string>>& args) {

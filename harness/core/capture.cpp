@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/environment.hpp"
+
 namespace harness {
 namespace {
 
@@ -19,10 +21,11 @@ void set_current_capture(SharedOutputBuffer buffer) {
 
 void append_to_capture(OutputBuffer& buffer, std::string_view text) {
     auto guard = buffer.lock();
-    if (guard.ok())
-        (*guard)->append(text);
+    CapturedText& captured = guard.ok() ? **guard : *guard.error().guard;
+    if (captured.closed())
+        static_cast<void>(platform::write_stderr(text));
     else
-        (*guard.error().guard).append(text);
+        captured.append(text);
 }
 
 std::string copy_capture(OutputBuffer& buffer) {
@@ -33,6 +36,13 @@ std::string copy_capture(OutputBuffer& buffer) {
 std::string take_capture(OutputBuffer& buffer) {
     auto guard = buffer.lock();
     return (guard.ok() ? **guard : *guard.error().guard).take();
+}
+
+std::string take_final_capture(OutputBuffer& buffer) {
+    auto guard = buffer.lock();
+    CapturedText& captured = guard.ok() ? **guard : *guard.error().guard;
+    captured.close();
+    return captured.take();
 }
 
 }  // namespace harness

@@ -28,6 +28,9 @@ void append_to_capture(OutputBuffer& buffer, std::string_view text);
 std::string copy_capture(OutputBuffer& buffer);
 // The contents, moved out (the buffer is left empty), also when the lock is poisoned.
 std::string take_capture(OutputBuffer& buffer);
+// The contents at the test's end, moved out; what is appended later (by a thread that outlived
+// the test) goes to standard error, never nowhere.
+std::string take_final_capture(OutputBuffer& buffer);
 
 // Routes std::cout, std::cerr and std::clog through the per-thread capture (once per process;
 // later calls do nothing). Threads without a capture keep writing to the console, unbuffered.

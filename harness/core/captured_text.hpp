@@ -23,6 +23,9 @@ class CapturedText {
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     void clear();
+    // Closed once its test has ended; the text's owner sends later output elsewhere.
+    void close() { closed_ = true; }
+    bool closed() const { return closed_; }
 
     std::string copy() const;
     // The whole text, moved out when it is one piece, else joined while the pieces are freed
@@ -39,6 +42,7 @@ class CapturedText {
   private:
     std::vector<std::string> pieces_;
     std::size_t size_ = 0;
+    bool closed_ = false;
 };
 
 }  // namespace harness

@@ -7,6 +7,7 @@
 
 #include "core/notes.hpp"
 #include "core/panic_report.hpp"
+#include "execution/late_failures.hpp"
 #include "execution/test_context.hpp"
 #include "harness/check.hpp"
 
@@ -17,9 +18,9 @@ std::atomic<std::size_t> g_failed_outside_tests{0};
 
 void record(std::string text, SourceLocation location) {
     write_check_report(with_notes(std::move(text)), PanicLocation::from(location));
-    if (SharedTestContext context = current_test_context())
-        context->record_failed_check();
-    else
+    if (SharedTestContext context = current_test_context()) {
+        if (!context->record_failed_check()) report_late_failure(context->name());
+    } else
         g_failed_outside_tests.fetch_add(1);
 }
 

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "core/capture.hpp"
+#include "execution/late_failures.hpp"
 #include "execution/process_end.hpp"
 #include "execution/test_context.hpp"
 #include "harness/panic.hpp"
@@ -32,8 +33,13 @@ Thread spawn(std::function<void()> body) {
                                     body = std::move(body), counted]() mutable {
             const RunningThread running = std::move(*counted);
             set_current_capture(std::move(capture));
-            set_current_test_context(std::move(context));
-            body();
+            set_current_test_context(context);
+            try {
+                body();
+            } catch (...) {
+                if (context && context->ended()) report_late_failure(context->name());
+                throw;
+            }
         });
     if (!started) panic("failed to spawn thread: " + started.error().display_form());
     return Thread(std::make_unique<Thread::Handle>(Thread::Handle{std::move(*started)}));

@@ -42,9 +42,22 @@ void TestContext::remove_temp_dir() {
     temp_dir_.reset();
 }
 
-void TestContext::record_failed_check() {
+bool TestContext::record_failed_check() {
     std::lock_guard<std::mutex> hold(mutex_);
+    if (ended_) return false;
     ++failed_checks_;
+    return true;
+}
+
+std::size_t TestContext::end() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ended_ = true;
+    return failed_checks_;
+}
+
+bool TestContext::ended() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return ended_;
 }
 
 std::size_t TestContext::failed_checks() const {

@@ -7,7 +7,7 @@
 //   ContextScope scope(context);        // on the test's thread, for the test's call
 //   ...
 //   context->remove_temp_dir();         // after the call, fixtures included, has ended
-//   bool failed = context->failed_checks() > 0;
+//   bool failed = context->end() > 0;    // later failures are no longer the test's
 //
 // Every member may be called from any thread that holds the context.
 
@@ -37,8 +37,13 @@ class TestContext {
     // Removes the directory and everything in it; a later temp_dir() makes a new one.
     void remove_temp_dir();
 
-    void record_failed_check();
+    // False once the test has ended: the failure came too late to count for the test.
+    bool record_failed_check();
     std::size_t failed_checks() const;
+    // The test's end: its failed checks, counted for the last time; checks recorded from now
+    // on are late.
+    std::size_t end();
+    bool ended() const;
 
   private:
     const std::string name_;
@@ -46,6 +51,7 @@ class TestContext {
     mutable std::mutex mutex_;
     std::optional<platform::TempDir> temp_dir_;  // REQUIRES: mutex_ held
     std::size_t failed_checks_ = 0;              // REQUIRES: mutex_ held
+    bool ended_ = false;                         // REQUIRES: mutex_ held
 };
 
 using SharedTestContext = std::shared_ptr<TestContext>;

@@ -169,8 +169,9 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
     context->remove_temp_dir();
     TestOutcome outcome =
         outcome_after_checks(settle_outcome(entry.desc, call, exec_time, settings.time_options),
-                             context->failed_checks());
-    return {id, reported_entry(entry, call), std::move(outcome), exec_time, take_capture(*buffer)};
+                             context->end());
+    return {id, reported_entry(entry, call), std::move(outcome), exec_time,
+            take_final_capture(*buffer)};
 }
 
 CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& settings) {
@@ -192,9 +193,9 @@ CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& setting
         outcome = {TestOutcome::Kind::ignored, {}, {}, true};
     else if (!call.panicked())
         outcome = {TestOutcome::Kind::bench, {}, summarize_bench(bencher.samples(), bencher.bytes)};
-    outcome = outcome_after_checks(std::move(outcome), context->failed_checks());
+    outcome = outcome_after_checks(std::move(outcome), context->end());
     return {bench.id, reported_entry(bench.entry, call), std::move(outcome), std::nullopt,
-            take_capture(*buffer)};
+            take_final_capture(*buffer)};
 }
 
 std::optional<std::size_t> parse_stack_size(std::string_view text) {
