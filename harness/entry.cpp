@@ -42,6 +42,8 @@ int fail_with(std::string_view line) {
 }
 
 int fail_with_io_error(const Error& error) {
+    if (platform::is_report_output_taken(error))
+        return fail_with("error: " + std::string(platform::kReportOutputTaken) + "\n");
     return fail_with("error: io error when listing tests: " + error.debug_form() + "\n");
 }
 

@@ -10,7 +10,8 @@
 
 namespace harness::platform {
 
-// Writes all of `text`, retrying interrupted writes. A write that takes no bytes is
+// Writes all of `text`, retrying interrupted writes and waiting on a non-blocking descriptor
+// until it takes more. A write that takes no bytes is
 // Error { kind: WriteZero, message: "failed to write whole buffer" }; a reader that is gone is
 // the system's broken-pipe error (on POSIX, SIGPIPE never ends the process).
 Status write_all_to_descriptor(std::intptr_t descriptor, std::string_view text);

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,11 @@ Status write_all_to_descriptor(std::intptr_t descriptor, std::string_view text) 
         const ssize_t written = ::write(static_cast<int>(descriptor), text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR) continue;
+            // A non-blocking descriptor (a test may make standard output one) is waited on.
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd ready{static_cast<int>(descriptor), POLLOUT, 0};
+                if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+            }
             return Error::last_os_error();
         }
         if (written == 0)

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +21,27 @@ namespace {
 
 // Standard output as write_stdout sees it: a private copy once kept.
 std::atomic<int> g_stdout_descriptor{STDOUT_FILENO};
+
+// The file the report writes to (device and inode), known from its first write on. A test that
+// closes descriptors and opens its own may get the report's number for its file.
+std::atomic<bool> g_report_file_known{false};
+std::atomic<dev_t> g_report_device{0};
+std::atomic<ino_t> g_report_inode{0};
+
+// Whether `descriptor` is still the report's file. Signal-safe. A descriptor that was never good
+// is left to the write to fail on, as before.
+bool still_the_report_file(int descriptor) {
+    struct stat now {};
+    const bool open = fstat(descriptor, &now) == 0;
+    if (!g_report_file_known.load()) {
+        if (!open) return true;
+        g_report_device.store(now.st_dev);
+        g_report_inode.store(now.st_ino);
+        g_report_file_known.store(true);
+        return true;
+    }
+    return open && now.st_dev == g_report_device.load() && now.st_ino == g_report_inode.load();
+}
 
 Result<std::string> whole_file(const char* path) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -89,7 +111,10 @@ bool stdout_is_terminal() {
 void write_standard_streams_as_bytes() {}
 
 Status write_stdout(std::string_view text) {
-    return write_all_to_descriptor(g_stdout_descriptor.load(), text);
+    const int descriptor = g_stdout_descriptor.load();
+    if (!still_the_report_file(descriptor))
+        return Error::with_message(ErrorKind::Other, std::string(kReportOutputTaken));
+    return write_all_to_descriptor(descriptor, text);
 }
 
 Status write_shared_stdout(std::string_view text) {
@@ -112,6 +137,7 @@ Status keep_stdout_private() {
 void write_signal_safe(StandardStream stream, const char* data, std::size_t size) {
     const int descriptor =
         stream == StandardStream::output ? g_stdout_descriptor.load() : STDERR_FILENO;
+    if (stream == StandardStream::output && !still_the_report_file(descriptor)) return;
     std::size_t written = 0;
     while (written < size) {
         const ssize_t n = write(descriptor, data + written, size - written);

@@ -167,30 +167,29 @@ class ReportDescriptor(unittest.TestCase):
     def test_a_non_blocking_standard_output_is_waited_on(self):
         for fmt in ("pretty", "json"):
             with self.subTest(fmt=fmt):
-                child = subprocess.Popen(
-                    [HOSTILE_PROGRAM, *arguments(fmt, "sets_stdout_non_blocking")],
-                    env=clean_environment(**GATE), stdout=subprocess.PIPE,
-                    stderr=subprocess.PIPE)
-                # A slow reader: the pipe fills before anything is read.
-                deadline = time.monotonic() + RUN_BOUND
-                while child.poll() is None and not pipe_is_full(child.stdout):
-                    self.assertLess(time.monotonic(), deadline)
-                    time.sleep(0.01)
-                out, err = child.communicate(timeout=RUN_BOUND)
+                with subprocess.Popen(
+                        [HOSTILE_PROGRAM, *arguments(fmt, "sets_stdout_non_blocking")],
+                        env=clean_environment(**GATE), stdout=subprocess.PIPE,
+                        stderr=subprocess.PIPE) as child:
+                    out = read_slowly(self, child.stdout)
+                    err = child.stderr.read()
+                    child.wait(timeout=RUN_BOUND)
                 self.assertEqual(child.returncode, 101, err)
                 self.assertNotIn(b"WouldBlock", err)
                 self.assertEqual(out.count(b"x" * 99), 4000)
                 check_whole_report(self, fmt, out.decode(), failed=["sets_stdout_non_blocking"])
 
 
-def pipe_is_full(reader):
-    """Whether the pipe behind `reader` holds as much as the system lets a writer put in it."""
-    import fcntl
-    import termios
-    import array
-    held = array.array("i", [0])
-    fcntl.ioctl(reader.fileno(), termios.FIONREAD, held)
-    return held[0] >= fcntl.fcntl(reader.fileno(), 1032)  # F_GETPIPE_SZ
+def read_slowly(test, reader):
+    """All of `reader`, taken a pipe's worth at a time with a pause between, so that a writer
+    meets a full pipe again and again."""
+    taken = []
+    deadline = time.monotonic() + RUN_BOUND
+    while chunk := os.read(reader.fileno(), 1 << 16):
+        taken.append(chunk)
+        test.assertLess(time.monotonic(), deadline)
+        time.sleep(0.002)
+    return b"".join(taken)
 
 
 class TerminatePath(unittest.TestCase):
