@@ -48,10 +48,11 @@ std::string without_last(std::string captured, const std::string& report) {
             set_current_capture(nullptr);
             const std::string report = panic ? last_panic_report() : std::string();
             // Taken, not copied: the run's fatal report, which follows the abort, then has no
-            // captured output of this test left to show a second time.
+            // captured output of this test left to show a second time. It goes where the
+            // test's own prints would: standard error while standard output holds a document.
             if (!capture->is_poisoned())
                 static_cast<void>(
-                    platform::write_stdout(without_last(take_capture(*capture), report)));
+                    platform::write_shared_stdout(without_last(take_capture(*capture), report)));
             if (panic) static_cast<void>(platform::write_stderr(report));
         } else if (panic) {
             // Its report is on standard error already; what is missing is the run's side.
