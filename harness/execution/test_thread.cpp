@@ -25,6 +25,7 @@
 #include "options/number_text.hpp"
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
+#include "platform/utf8.hpp"
 
 namespace harness {
 namespace {
@@ -55,11 +56,17 @@ std::string_view kept_for_process(std::string text) {
     return kept->emplace_back(std::move(text));
 }
 
+// A text made while the test ran, as every report can hold it: UTF-8, each invalid part as
+// U+FFFD.
+std::string as_report_text(std::string text) {
+    return platform::is_valid_utf8(text) ? std::move(text) : platform::lossy_utf8(text);
+}
+
 // The entry as the reports see it: a skipped test's reason is its ignore message.
 TestEntry reported_entry(const TestEntry& entry, const CallOutcome& call) {
     TestEntry reported = entry;
     if (call.kind == CallOutcome::Kind::skipped)
-        reported.desc.ignore_message = kept_for_process(call.payload);
+        reported.desc.ignore_message = kept_for_process(as_report_text(call.payload));
     return reported;
 }
 
@@ -170,6 +177,7 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
     TestOutcome outcome =
         outcome_after_checks(settle_outcome(entry.desc, call, exec_time, settings.time_options),
                              context->end());
+    outcome.message = as_report_text(std::move(outcome.message));
     return {id, reported_entry(entry, call), std::move(outcome), exec_time,
             take_final_capture(*buffer)};
 }
