@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace harness {
@@ -11,9 +13,9 @@ std::optional<NameProblem> problem_of(const std::vector<const TestDescriptor*>& 
     return find_name_problem(TestList(tests));
 }
 
-TEST(NameCheck, AcceptsUniqueUtf8NamesWithQuotesTabsAndControlCharacters) {
+TEST(NameCheck, AcceptsUniqueUtf8NamesWithQuotesTabsAndLineEnds) {
     const TestDescriptor plain{.name = "plain"};
-    const TestDescriptor odd{.name = "quote\" tab\t bell\a \xC3\xA9",
+    const TestDescriptor odd{.name = "quote\" tab\t line\nend \xC3\xA9",
                              .ignore = true,
                              .ignore_message = "why \xE2\x9C\x93"};
     const TestDescriptor in_module{.name = "module::plain"};
@@ -42,6 +44,24 @@ struct Utf8Case {
     TestDescriptor test;
     NameProblem::Kind kind;
 };
+
+TEST(NameCheck, FindsControlCharactersButKeepsTabsAndLineEnds) {
+    using namespace std::string_view_literals;
+    const std::vector<std::pair<std::string_view, bool>> cases = {
+        {"nul\0inside"sv, true}, {"bell\a", true},        {"escape\x1B[0m", true},
+        {"delete\x7F", true},    {"c1 \xC2\x85", true},  {"unit separator\x1F", true},
+        {"tab\there", false},    {"line\nend", false},    {"carriage\rreturn", false},
+        {"no-break \xC2\xA0", false}, {"caf\xC3\xA9", false},
+    };
+    for (const auto& [name, refused] : cases) {
+        const TestDescriptor test{.name = name};
+        const std::optional<NameProblem> problem = problem_of({&test});
+        EXPECT_EQ(problem.has_value(), refused) << name;
+        if (problem) {
+            EXPECT_EQ(problem->kind, NameProblem::Kind::name_has_control_character);
+        }
+    }
+}
 
 TEST(NameCheck, FindsNamesAndIgnoreMessagesThatAreNotUtf8) {
     const std::vector<Utf8Case> cases = {

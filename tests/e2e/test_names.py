@@ -16,6 +16,8 @@ class Names(unittest.TestCase):
             "duplicate": 'error: more than one test is named "twice"\n',
             "name_not_utf8": 'error: the test name "bad\ufffdname" is not valid UTF-8\n',
             "message_not_utf8": 'error: the ignore message of the test "why" is not valid UTF-8\n',
+            "nul_in_name": 'error: the test name "nul\\0inside" holds a control character\n',
+            "bell_in_name": 'error: the test name "bell\\u{7}" holds a control character\n',
         }
         for case, error in cases.items():
             for args in ([], ["--list"], [*UNSTABLE, "--format", "json"],
@@ -27,11 +29,11 @@ class Names(unittest.TestCase):
     def test_other_odd_names_run_and_list_as_before(self):
         listed = run(NAMES_PROGRAM, ["--list", "--format", "terse"])
         self.assertEqual((listed.status, listed.err), (0, ""))
-        self.assertEqual(listed.out, 'alpha: test\nquote" tab\t bell\a: test\n')
+        self.assertEqual(listed.out, 'alpha: test\nquote" tab\t back\\slash: test\n')
         ran = run(NAMES_PROGRAM, [*UNSTABLE, "--format", "json"], GATE)
         self.assertEqual(ran.status, 0, ran.err)
         names = {json.loads(line).get("name") for line in ran.out.splitlines()}
-        self.assertIn('quote" tab\t bell\a', names)
+        self.assertIn('quote" tab\t back\\slash', names)
 
 
 if __name__ == "__main__":
