@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,40 @@ Status touch_shard_status_file(const RunOptions& options) {
     return platform::write_file(*options.shard_status_file, "");
 }
 
+int fail_with_junit_error(const std::filesystem::path& path, const Error& error) {
+    return fail_with("error: cannot write the JUnit document to " + path.string() + ": " +
+                     error.debug_form() + "\n");
+}
+
+int fail_with_shard_status_error(const std::filesystem::path& path, const Error& error) {
+    return fail_with("error: cannot write the shard status file " + path.string() + ": " +
+                     error.debug_form() + "\n");
+}
+
+// The output files named for the run, refused before anything is written when one is a FIFO,
+// a socket or a device; the error status, none when all are sound.
+std::optional<int> refused_output_file(const RunOptions& options) {
+    if (options.logfile)
+        if (Status sound = platform::check_output_path(*options.logfile); !sound)
+            return fail_with_io_error(sound.error());
+    if (options.xml_output_file)
+        if (Status sound = platform::check_output_path(*options.xml_output_file); !sound)
+            return fail_with_junit_error(*options.xml_output_file, sound.error());
+    if (options.shard && options.shard_status_file)
+        if (Status sound = platform::check_output_path(*options.shard_status_file); !sound)
+            return fail_with_shard_status_error(*options.shard_status_file, sound.error());
+    return std::nullopt;
+}
+
+// The JUnit document's file, absolute so that a test that changes the directory does not move
+// it, and emptied, so that no earlier run's document stands for this one if the run ends early.
+Result<std::filesystem::path> prepared_junit_file(const std::filesystem::path& named) {
+    Result<std::filesystem::path> path = platform::absolute_path(named);
+    if (!path) return path.error();
+    if (Status emptied = platform::write_file(*path, ""); !emptied) return emptied.error();
+    return path;
+}
+
 int list(TestList tests, const RunOptions& options) {
     auto output = make_stdout_output();
     auto formatter = make_listing_formatter(options, *output);
@@ -88,15 +123,20 @@ int run(TestList tests, const RunOptions& options) {
     if (!thread_count_read) panic(thread_count_read.error());
     const std::size_t thread_count = *thread_count_read;
     const bool use_colour = colour_wanted(options, platform::stdout_is_terminal());
+    if (const std::optional<int> refused = refused_output_file(options)) return *refused;
+    std::optional<std::filesystem::path> junit_file;
+    if (options.xml_output_file) {
+        Result<std::filesystem::path> prepared = prepared_junit_file(*options.xml_output_file);
+        if (!prepared) return fail_with_junit_error(*options.xml_output_file, prepared.error());
+        junit_file = std::move(*prepared);
+    }
     // A document on standard output stays whole whatever else writes there during the run.
     if (chosen_style(options).document && !options.no_capture)
         if (Status kept = platform::keep_stdout_private(); !kept)
             return fail_with_io_error(kept.error());
     auto output = make_stdout_output();
     if (Status touched = touch_shard_status_file(options); !touched)
-        return fail_with("error: cannot write the shard status file " +
-                         options.shard_status_file->string() + ": " + touched.error().debug_form() +
-                         "\n");
+        return fail_with_shard_status_error(*options.shard_status_file, touched.error());
     auto console =
         make_run_formatter(options, name_width(tests), *output, use_colour, thread_count > 1);
     // With XML_OUTPUT_FILE, the JUnit document is made beside the console's report.
@@ -116,13 +156,9 @@ int run(TestList tests, const RunOptions& options) {
         return fail_with_io_error(ran.error());
     Result<bool> success = (*driver)->finish();
     if (!success) return fail_with_io_error(success.error());
-    if (options.xml_output_file) {
-        if (Status written = platform::write_file(*options.xml_output_file, xml_document.text());
-            !written)
-            return fail_with("error: cannot write the JUnit document to " +
-                             options.xml_output_file->string() + ": " +
-                             written.error().debug_form() + "\n");
-    }
+    if (junit_file)
+        if (Status written = platform::write_file(*junit_file, xml_document.text()); !written)
+            return fail_with_junit_error(*options.xml_output_file, written.error());
     if (const std::size_t outside = checks_failed_outside_tests(); outside > 0)
         (void)platform::write_stderr(failed_outside_tests_line(outside));
     return *success && late_failures() == 0 ? kSuccessStatus : kFailureStatus;

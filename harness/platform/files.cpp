@@ -21,6 +21,13 @@ Status remove_tree(const std::filesystem::path& path) {
     });
 }
 
+Result<std::filesystem::path> absolute_path(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return Error::from_os_code(error.value());
+    return absolute;
+}
+
 Status write_file(const std::filesystem::path& path, std::string_view content) {
     auto file = OutputFile::create_or_truncate(path);
     if (!file) return file.error();

@@ -48,10 +48,22 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 // Creates the file or replaces its whole content.
 Status write_file(const std::filesystem::path& path, std::string_view content);
 
+// Refuses an output path that names a FIFO, a socket or a device, before anything is opened or
+// written: opening one may block for ever, or send the output where no one meant it to go.
+// A path that does not exist yet, a regular file, and the devices a user names on purpose
+// (/dev/null, /dev/stdout, /dev/stderr) pass. The error: Error { kind: InvalidInput, message:
+// "not a regular file: a FIFO, a socket or a device" }.
+Status check_output_path(const std::filesystem::path& path);
+
+// The path made absolute against the current directory, so that a test that changes the
+// directory does not move it.
+Result<std::filesystem::path> absolute_path(const std::filesystem::path& path);
+
 // A file open for writing; closed when released.
 class OutputFile {
   public:
     // Creates the file, or empties it when it exists. A directory or an empty path fails.
+    // Opening never blocks (a FIFO without a reader fails instead of waiting).
     static Result<OutputFile> create_or_truncate(const std::filesystem::path& path);
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,9 +68,21 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
     return content;
 }
 
+Status check_output_path(const std::filesystem::path& path) {
+    for (const char* device : {"/dev/null", "/dev/stdout", "/dev/stderr"})
+        if (path == device) return {};
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};  // the open that follows tells why
+    if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) return {};
+    return Error::with_message(ErrorKind::InvalidInput,
+                               "not a regular file: a FIFO, a socket or a device");
+}
+
 Result<OutputFile> OutputFile::create_or_truncate(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return Error::last_os_error();
+    // Writes wait again, as on any file.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return OutputFile(fd);
 }
 

@@ -100,6 +100,11 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
     return content;
 }
 
+// Windows has no FIFOs or devices among the paths a user names for an output file.
+Status check_output_path(const std::filesystem::path&) {
+    return {};
+}
+
 Result<OutputFile> OutputFile::create_or_truncate(const std::filesystem::path& path) {
     if (path.empty()) return Error::from_os_code(ERROR_PATH_NOT_FOUND);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,

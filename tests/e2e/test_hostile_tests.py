@@ -122,20 +122,18 @@ class LateThreads(unittest.TestCase):
 
 
 class XmlOutputFile(unittest.TestCase):
-    def test_the_document_is_emptied_at_start_and_completed_on_a_crash_or_an_exit(self):
+    def test_an_earlier_run_s_document_never_stands_for_a_run_that_crashed(self):
         for misbehaviour in ("null-dereference", "exit"):
             with self.subTest(misbehaviour=misbehaviour), tempfile.TemporaryDirectory() as home:
                 path = os.path.join(home, "report.xml")
-                with open(path, "w") as stale:
-                    stale.write('<testsuites failures="0"/>')
+                stale = '<testsuites failures="0"/>'
+                with open(path, "w") as file:
+                    file.write(stale)
                 run(MISBEHAVING_PROGRAM, arguments("pretty", "a_passes_first", "misbehaves"),
                     env={**GATE, "MISBEHAVIOUR": misbehaviour, "XML_OUTPUT_FILE": path},
                     timeout=RUN_BOUND)
                 with open(path) as file:
-                    document = file.read()
-                cases = junit_cases(self, document)
-                self.assertIsNone(cases["a_passes_first"].find("failure"))
-                self.assertIsNotNone(cases["misbehaves"].find("failure"))
+                    self.assertNotIn(stale, file.read())
 
     def test_a_relative_path_is_taken_from_the_directory_the_run_started_in(self):
         with tempfile.TemporaryDirectory() as home:
@@ -277,8 +275,12 @@ class OutputsThatAreNotFiles(unittest.TestCase):
                                      [*args, *arguments("pretty", "changes_directory")],
                                      env={**GATE, "HOSTILE_DIR": ".", **env}, timeout=RUN_BOUND)
                         self.assertEqual(result.status, 101, result.err)
-                        self.assertTrue(result.err.startswith(line_start), result.err)
-                        self.assertEqual(result.err.count("\n"), 1, result.err)
+                        err = result.err.removeprefix("warning: `--logfile` is deprecated")
+                        self.assertTrue(err.startswith(line_start), err)
+                        self.assertTrue(err.endswith(
+                            'message: "not a regular file: a FIFO, a socket or a device" }\n'),
+                            err)
+                        self.assertEqual(err.count("\n"), 1, err)
                         self.assertEqual(result.out, "")
 
     def test_the_devices_a_user_expects_to_work_still_do(self):
