@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "execution/forked_child.hpp"
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
-#include "execution/forked_child.hpp"
 #include "platform/fatal_signal.hpp"
 #include "platform/thread.hpp"
 

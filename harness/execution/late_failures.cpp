@@ -21,7 +21,8 @@ std::size_t late_failures() {
 }
 
 std::string late_failure_line(std::string_view test_name) {
-    return "error: a thread of the test '" + std::string(test_name) + "' failed after the test ended\n";
+    return "error: a thread of the test '" + std::string(test_name) +
+           "' failed after the test ended\n";
 }
 
 }  // namespace harness

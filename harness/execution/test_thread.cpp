@@ -174,9 +174,8 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
         if (settings.time_options) exec_time = platform::monotonic_now() - start;
     }
     context->remove_temp_dir();
-    TestOutcome outcome =
-        outcome_after_checks(settle_outcome(entry.desc, call, exec_time, settings.time_options),
-                             context->end());
+    TestOutcome outcome = outcome_after_checks(
+        settle_outcome(entry.desc, call, exec_time, settings.time_options), context->end());
     outcome.message = as_report_text(std::move(outcome.message));
     return {id, reported_entry(entry, call), std::move(outcome), exec_time,
             take_final_capture(*buffer)};
@@ -230,7 +229,8 @@ std::optional<platform::JoinHandle> start_test(const QueuedTest& test, bool forc
     }
     // Counted from here, so that a test abandoned before its thread got going counts too.
     auto counted = std::make_shared<RunningThread>();
-    auto body = [test, settings, results, counted, slot = ResultChannel::Slot(harness_failure(test)),
+    auto body = [test, settings, results, counted,
+                 slot = ResultChannel::Slot(harness_failure(test)),
                  out_of_memory = out_of_memory_failure(test)]() mutable {
         RunningThread running = std::move(*counted);
         // Before the send: once the runner holds every result, no test thread counts.

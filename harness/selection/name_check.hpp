@@ -12,7 +12,12 @@
 namespace harness {
 
 struct NameProblem {
-    enum class Kind { duplicate_name, name_not_utf8, name_has_control_character, ignore_message_not_utf8 };
+    enum class Kind {
+        duplicate_name,
+        name_not_utf8,
+        name_has_control_character,
+        ignore_message_not_utf8
+    };
     Kind kind;
     const TestDescriptor* test;  // the first test, in list order, that has it
 };

@@ -48,9 +48,9 @@ struct Utf8Case {
 TEST(NameCheck, FindsControlCharactersButKeepsTabsAndLineEnds) {
     using namespace std::string_view_literals;
     const std::vector<std::pair<std::string_view, bool>> cases = {
-        {"nul\0inside"sv, true}, {"bell\a", true},        {"escape\x1B[0m", true},
-        {"delete\x7F", true},    {"c1 \xC2\x85", true},  {"unit separator\x1F", true},
-        {"tab\there", false},    {"line\nend", false},    {"carriage\rreturn", false},
+        {"nul\0inside"sv, true},      {"bell\a", true},       {"escape\x1B[0m", true},
+        {"delete\x7F", true},         {"c1 \xC2\x85", true},  {"unit separator\x1F", true},
+        {"tab\there", false},         {"line\nend", false},   {"carriage\rreturn", false},
         {"no-break \xC2\xA0", false}, {"caf\xC3\xA9", false},
     };
     for (const auto& [name, refused] : cases) {
