@@ -127,11 +127,13 @@ class PendingResult {
     std::shared_ptr<ResultChannel> results_;
 };
 
-// What went wrong, after the reason; without it when even that finds no memory.
-void add_failure_detail(CompletedTest& failure, const char* what) {
+// What went wrong, after the reason; false, and without it, when even that finds no memory.
+bool add_failure_detail(CompletedTest& failure, const char* what) {
     try {
         failure.outcome.message += std::string(": ") + what;
+        return true;
     } catch (const std::bad_alloc&) {
+        return false;
     }
 }
 
@@ -243,12 +245,12 @@ std::optional<platform::JoinHandle> start_test(const QueuedTest& test, bool forc
         CompletedTest& done = pending.value();
         try {
             done = run_test(test.id, test.entry, settings);
-        } catch (const std::bad_alloc&) {
-            done = std::move(out_of_memory);
+        } catch (const std::bad_alloc& error) {
+            if (!add_failure_detail(done, error.what())) done = std::move(out_of_memory);
         } catch (const std::exception& error) {
-            add_failure_detail(done, error.what());
+            static_cast<void>(add_failure_detail(done, error.what()));
         } catch (const PanicUnwind& unwind) {
-            add_failure_detail(done, unwind.message().c_str());
+            static_cast<void>(add_failure_detail(done, unwind.message().c_str()));
         }
     };
     auto handle = platform::spawn_thread(
