@@ -24,7 +24,8 @@ function(harness_e2e_test name)
     foreach(program stream_hook_race e2e_program readme_example overflow_program
                     writing_tests_program coverage_program readme_own_main sample_suite
                     suite_faults readme_suite_example names_program
-                    unwind_failure_program misbehaving_program)
+                    unwind_failure_program misbehaving_program
+                    duplicate_names_program)
         if(TARGET ${program})
             string(TOUPPER ${program} variable)
             list(APPEND environment "${variable}=$<TARGET_FILE:${program}>")
@@ -54,6 +55,12 @@ function(harness_folder_library folder)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/harness/include
                                               ${PROJECT_SOURCE_DIR}/harness)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+    # Its own sources need C++20 whatever standard the project around it builds with.
+    target_compile_features(${name} PUBLIC cxx_std_20)
+    # Its objects go into libharness.so too when that is built.
+    if(BUILD_SHARED_LIBS AND NOT WIN32)
+        set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
     set_property(GLOBAL APPEND PROPERTY HARNESS_FOLDER_OBJECTS $<TARGET_OBJECTS:${name}>)
     if(ARG_TESTS AND HARNESS_BUILD_TESTS AND HARNESS_BUILD_UNIT_TESTS)
         harness_unit_test(${name}_test SOURCES ${ARG_TESTS} LIBS ${name} ${ARG_TEST_LIBS})

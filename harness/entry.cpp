@@ -58,7 +58,7 @@ std::optional<std::string> bad_names_line(TestList tests) {
     const std::string name = quoted_form(problem->test->name);
     switch (problem->kind) {
         case NameProblem::Kind::duplicate_name:
-            return "error: more than one test is named " + name + "\n";
+            return "error: more than one test is named " + name + duplicate_places(*problem) + "\n";
         case NameProblem::Kind::name_not_utf8:
             return "error: the test name " + name + " is not valid UTF-8\n";
         case NameProblem::Kind::name_has_control_character:

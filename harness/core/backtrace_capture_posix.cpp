@@ -1,7 +1,6 @@
 // Capturing the stack with Boost.Stacktrace, which names each frame's function and reads its
-// source position from the debug information.
+// source position from the debug information with libbacktrace (the build names its header).
 
-#define BOOST_STACKTRACE_LINK
 #include <boost/stacktrace.hpp>
 
 #include "core/backtrace.hpp"

@@ -1,9 +1,8 @@
 // The portable part of the threads unit: the root of every spawned thread.
 
-#include <cxxabi.h>
-
 #include <utility>
 
+#include "platform/forced_unwind.hpp"
 #include "platform/stack_overflow.hpp"
 #include "platform/thread_root.hpp"
 
@@ -26,7 +25,7 @@ void run_thread_root(ThreadStart& start, void (*name_for_system)(const std::stri
     prepare_thread_for_overflow_reports();
     try {
         body();
-    } catch (abi::__forced_unwind&) {
+    } catch (ForcedUnwind&) {
         // Thread cancellation unwinds with this; it must go on to end the thread.
         start.panicked = true;
         throw;

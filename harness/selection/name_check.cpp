@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -46,8 +47,28 @@ std::optional<NameProblem> find_name_problem(TestList tests) {
         by_name.begin(), by_name.end(),
         [&](std::size_t a, std::size_t b) { return tests[a]->name == tests[b]->name; });
     if (twice != by_name.end())
-        return NameProblem{NameProblem::Kind::duplicate_name, tests[*twice]};
+        return NameProblem{NameProblem::Kind::duplicate_name, tests[*twice], tests[*(twice + 1)]};
     return std::nullopt;
+}
+
+namespace {
+
+std::string place_of(const TestDescriptor& test) {
+    if (test.source_path.empty()) return "an unknown place";
+    return std::string(test.source_path) + ":" + std::to_string(test.start_line) + ":" +
+           std::to_string(test.start_col);
+}
+
+}  // namespace
+
+std::string duplicate_places(const NameProblem& problem) {
+    if (problem.other == nullptr ||
+        (problem.test->source_path.empty() && problem.other->source_path.empty()))
+        return "";
+    std::string first = place_of(*problem.test);
+    std::string second = place_of(*problem.other);
+    if (second < first) std::swap(first, second);
+    return ": declared at " + first + " and at " + second;
 }
 
 }  // namespace harness

@@ -6,6 +6,7 @@
 // allowed: discovery registers a tab whole and leaves a line end out with a warning.
 
 #include <optional>
+#include <string>
 
 #include "harness/descriptor.hpp"
 
@@ -20,8 +21,15 @@ struct NameProblem {
     };
     Kind kind;
     const TestDescriptor* test;  // the first test, in list order, that has it
+    // For a duplicate name: the next test, in list order, of the same name.
+    const TestDescriptor* other = nullptr;
 };
 
 std::optional<NameProblem> find_name_problem(TestList tests);
+
+// Where the two tests of a duplicate name are declared, for the end of its error line:
+// ": declared at tests/a.cpp:3:14 and at tests/b.cpp:7:14", the two in byte order. Empty when
+// neither has a source path (a list built by hand may give none).
+std::string duplicate_places(const NameProblem& problem);
 
 }  // namespace harness

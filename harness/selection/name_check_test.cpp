@@ -31,6 +31,30 @@ TEST(NameCheck, FindsADuplicateNameInAnUnsortedList) {
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->kind, NameProblem::Kind::duplicate_name);
     EXPECT_EQ(problem->test, &first);
+    EXPECT_EQ(problem->other, &second);
+}
+
+TEST(NameCheck, ADuplicateNameNamesBothPlacesInByteOrder) {
+    const TestDescriptor later{
+        .name = "twice", .source_path = "tests/b.cpp", .start_line = 7, .start_col = 14};
+    const TestDescriptor earlier{
+        .name = "twice", .source_path = "tests/a.cpp", .start_line = 30, .start_col = 1};
+    const TestDescriptor by_hand{.name = "twice"};
+    const struct {
+        const TestDescriptor* first;
+        const TestDescriptor* second;
+        const char* places;
+    } cases[] = {
+        {&later, &earlier, ": declared at tests/a.cpp:30:1 and at tests/b.cpp:7:14"},
+        {&earlier, &later, ": declared at tests/a.cpp:30:1 and at tests/b.cpp:7:14"},
+        {&later, &by_hand, ": declared at an unknown place and at tests/b.cpp:7:14"},
+        {&by_hand, &by_hand, ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<NameProblem> problem = problem_of({c.first, c.second});
+        ASSERT_TRUE(problem) << c.places;
+        EXPECT_EQ(duplicate_places(*problem), c.places);
+    }
 }
 
 TEST(NameCheck, NamesThatDifferOnlyByAPrefixAreNotDuplicates) {

@@ -7,6 +7,7 @@ import unittest
 from e2e_support import UNSTABLE, run
 
 NAMES_PROGRAM = os.environ.get("NAMES_PROGRAM", "")
+DUPLICATE_NAMES_PROGRAM = os.environ.get("DUPLICATE_NAMES_PROGRAM", "")
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 
 
@@ -25,6 +26,16 @@ class Names(unittest.TestCase):
                 with self.subTest(case=case, args=args):
                     result = run(NAMES_PROGRAM, args, {"NAMES_CASE": case, **GATE})
                     self.assertEqual((result.status, result.out, result.err), (101, "", error))
+
+    def test_a_name_declared_in_two_files_names_both_places(self):
+        for args in ([], ["--list"]):
+            with self.subTest(args=args):
+                result = run(DUPLICATE_NAMES_PROGRAM, args)
+                self.assertEqual((result.status, result.out), (101, ""))
+                self.assertRegex(result.err, r'^error: more than one test is named '
+                                 r'"declared_twice": declared at '
+                                 r'tests/e2e/duplicate_names/first\.cpp:4:14 and at '
+                                 r'tests/e2e/duplicate_names/second\.cpp:4:14\n\Z')
 
     def test_other_odd_names_run_and_list_as_before(self):
         listed = run(NAMES_PROGRAM, ["--list", "--format", "terse"])

@@ -37,4 +37,5 @@
 #include "harness/table.hpp"
 #include "harness/thread.hpp"
 #include "harness/value_text.hpp"
+#include "harness/version.hpp"
 #endif
