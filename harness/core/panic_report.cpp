@@ -10,6 +10,7 @@
 
 #include "core/backtrace.hpp"
 #include "core/capture.hpp"
+#include "core/debugger_stop.hpp"
 #include "core/setting_names.hpp"
 #include "harness/value_text.hpp"
 #include "platform/environment.hpp"
@@ -145,6 +146,7 @@ void write_panic_report(std::string_view message, const PanicLocation& location)
         trailer = kBacktraceNote;
     sink.write(trailer);
     t_last_report += trailer;
+    stop_in_debugger_when_asked();
 }
 
 void write_check_report(std::string_view message, const PanicLocation& location) {
@@ -154,6 +156,7 @@ void write_check_report(std::string_view message, const PanicLocation& location)
     put_report(writer, platform::current_thread_name(), platform::current_thread_id(), message,
                location, kFailedCheck);
     writer.flush();
+    stop_in_debugger_when_asked();
 }
 
 std::string foreign_exception_message(std::string_view type_name,

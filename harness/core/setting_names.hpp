@@ -18,6 +18,8 @@ inline constexpr std::string_view kDoctestTimeVariable = "HARNESS_TEST_TIME_DOCT
 inline constexpr std::string_view kMinStackVariable = "HARNESS_MIN_STACK";
 // Whether and how panic reports show a backtrace; read once, at the first report.
 inline constexpr std::string_view kBacktraceVariable = "HARNESS_BACKTRACE";
+// "1": a failure stops in the debugger attached to the program, if any.
+inline constexpr std::string_view kBreakOnFailureVariable = "HARNESS_BREAK_ON_FAILURE";
 
 // Set by CI runners that split a program's tests across machines.
 inline constexpr std::string_view kTotalShardsVariable = "TEST_TOTAL_SHARDS";

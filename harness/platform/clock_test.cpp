@@ -9,6 +9,10 @@ using std::chrono::system_clock;
 using namespace std::chrono_literals;
 
 constexpr WallNanos kMaxNanos = ~WallNanos{0};
+// The system clock's tick: a nanosecond with libstdc++, a microsecond with libc++.
+constexpr WallNanos kNanosPerTick =
+    WallNanos{1'000'000'000} * system_clock::period::num / system_clock::period::den;
+constexpr system_clock::duration kTick{1};
 
 TEST(ClockTest, DecimalHasNoLeadingZeros) {
     struct Case {
@@ -29,19 +33,20 @@ TEST(ClockTest, DecimalHasNoLeadingZeros) {
 TEST(ClockTest, NanosSinceEpochCountsFrom1970AndIsZeroBefore) {
     const system_clock::time_point epoch{};
     EXPECT_EQ(to_decimal(nanos_since_epoch(epoch)), "0");
-    EXPECT_EQ(to_decimal(nanos_since_epoch(epoch + 1ns)), "1");
-    EXPECT_EQ(to_decimal(nanos_since_epoch(epoch + 1'766'200'000s + 123'456'789ns)),
-              "1766200000123456789");
-    EXPECT_EQ(to_decimal(nanos_since_epoch(epoch - 1ns)), "0");
+    EXPECT_EQ(nanos_since_epoch(epoch + kTick), kNanosPerTick);
+    EXPECT_EQ(to_decimal(nanos_since_epoch(epoch + 1'766'200'000s + 123'456us)),
+              "1766200000123456000");
+    EXPECT_EQ(to_decimal(nanos_since_epoch(epoch + 1'766'200'000s + 123'456us + kTick)),
+              to_decimal(1'766'200'000'123'456'000u + kNanosPerTick));
+    EXPECT_EQ(to_decimal(nanos_since_epoch(epoch - kTick)), "0");
     EXPECT_EQ(to_decimal(nanos_since_epoch(epoch - 24h * 365)), "0");
     EXPECT_EQ(to_decimal(nanos_since_epoch(system_clock::time_point::min())), "0");
 }
 
 TEST(ClockTest, LatestRepresentableTimeDoesNotOverflow) {
     const auto latest = system_clock::time_point::max();
-    const auto nanos =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(latest.time_since_epoch());
-    EXPECT_EQ(nanos_since_epoch(latest), static_cast<WallNanos>(nanos.count()));
+    EXPECT_EQ(nanos_since_epoch(latest),
+              static_cast<WallNanos>(latest.time_since_epoch().count()) * kNanosPerTick);
 }
 
 TEST(ClockTest, WallClockIsAfterTheEpochAndAgreesWithTheSystemClock) {
@@ -50,7 +55,8 @@ TEST(ClockTest, WallClockIsAfterTheEpochAndAgreesWithTheSystemClock) {
     const WallNanos now = wall_clock_ns();
     const WallNanos after = nanos_since_epoch(system_clock::now());
     EXPECT_LE(before, now);
-    EXPECT_LE(now, after);
+    // The system clock's reading is cut to its tick (a microsecond with libc++).
+    EXPECT_LT(now, after + kNanosPerTick);
 }
 
 TEST(ClockTest, SleepLastsAtLeastItsTime) {

@@ -35,7 +35,7 @@ HARNESS_TEST(reads_versions) {
 HARNESS_TEST(rejects_bad_versions) {
     harness::assert_panics([] { parse_version("12"); }, "no dot");
     const std::string message = harness::assert_panics([] { parse_version("x.1"); });
-    harness::assert_eq(message, "stoi");
+    HARNESS_ASSERT(message.starts_with("stoi"));  // std::stoi's own text
 }
 
 HARNESS_TEST(throws_on_purpose, .should_panic = harness::should_panic("no dot")) {

@@ -36,6 +36,7 @@ inline void assert_true(bool condition, std::string_view expression, std::string
 
 }  // namespace harness::detail
 
-#define HARNESS_ASSERT(condition, ...)                           \
-    ::harness::detail::assert_true(static_cast<bool>(condition), \
-                                   #condition __VA_OPT__(, ) __VA_ARGS__)
+// `!!` rather than a cast: a cast of a condition that is already a bool is a warning in strict
+// projects (-Wuseless-cast), and it would point at the user's line.
+#define HARNESS_ASSERT(condition, ...) \
+    ::harness::detail::assert_true(!!(condition), #condition __VA_OPT__(, ) __VA_ARGS__)

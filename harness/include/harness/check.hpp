@@ -162,6 +162,6 @@ void check_true(bool condition, std::string_view expression,
 //   HARNESS_CHECK(cache.empty());
 //   HARNESS_CHECK(read > 0, "the reader saw no line");
 #define HARNESS_CHECK(condition, ...)                                               \
-    ::harness::detail::check_true(static_cast<bool>(condition), #condition,         \
+    ::harness::detail::check_true(!!(condition), #condition,                        \
                                   ::std::optional<::std::string_view>{__VA_ARGS__}, \
                                   ::harness::SourceLocation::current())

@@ -24,6 +24,8 @@
 
 #include "harness/registration.hpp"
 
+// The registrar line is laid out by hand: it carries the linter's silencing.
+// clang-format off
 #define HARNESS_TEST_F(fixture, test, ...)                                              \
     namespace {                                                                         \
     struct harness_fixture_##fixture##_##test final : fixture {                         \
@@ -34,7 +36,7 @@
         test_fixture.harness_test_body();                                               \
         return std::nullopt;                                                            \
     }                                                                                   \
-    const ::harness::detail::TestRegistrar harness_registrar_##fixture##_##test{        \
+    const ::harness::detail::TestRegistrar harness_registrar_##fixture##_##test{ /* NOLINT(cert-err58-cpp) */ \
         ::harness::detail::DeclaredName{.name = #test, .scope = #fixture},              \
         ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                \
         ::harness::TestFn::plain(&harness_test_fn_##fixture##_##test),                  \
@@ -43,3 +45,4 @@
         ::harness::SourceLocation::current()};                                          \
     }                                                                                   \
     void harness_fixture_##fixture##_##test::harness_test_body()
+// clang-format on

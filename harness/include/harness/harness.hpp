@@ -22,20 +22,20 @@
 #if __cplusplus < 202002L
 #error "the harness needs C++20 or later: compile with -std=c++20 (CMake: cxx_std_20)"
 #else
-#include "harness/assert.hpp"
-#include "harness/assert_panics.hpp"
-#include "harness/bencher.hpp"
-#include "harness/check.hpp"
-#include "harness/context.hpp"
-#include "harness/descriptor.hpp"
-#include "harness/exceptions_required.hpp"
-#include "harness/fixture.hpp"
-#include "harness/main.hpp"
-#include "harness/matcher.hpp"
-#include "harness/panic.hpp"
-#include "harness/registration.hpp"
-#include "harness/table.hpp"
-#include "harness/thread.hpp"
-#include "harness/value_text.hpp"
-#include "harness/version.hpp"
+#include "harness/assert.hpp"               // IWYU pragma: export
+#include "harness/assert_panics.hpp"        // IWYU pragma: export
+#include "harness/bencher.hpp"              // IWYU pragma: export
+#include "harness/check.hpp"                // IWYU pragma: export
+#include "harness/context.hpp"              // IWYU pragma: export
+#include "harness/descriptor.hpp"           // IWYU pragma: export
+#include "harness/exceptions_required.hpp"  // IWYU pragma: export
+#include "harness/fixture.hpp"              // IWYU pragma: export
+#include "harness/main.hpp"                 // IWYU pragma: export
+#include "harness/matcher.hpp"              // IWYU pragma: export
+#include "harness/panic.hpp"                // IWYU pragma: export
+#include "harness/registration.hpp"         // IWYU pragma: export
+#include "harness/table.hpp"                // IWYU pragma: export
+#include "harness/thread.hpp"               // IWYU pragma: export
+#include "harness/value_text.hpp"           // IWYU pragma: export
+#include "harness/version.hpp"              // IWYU pragma: export
 #endif

@@ -87,34 +87,36 @@ struct TestRegistrar {
 }  // namespace harness
 
 // The name's stringizing `#name` opens a line of its own, which the formatter would take for a
-// directive; the definition is laid out by hand.
+// directive; the definitions are laid out by hand. A linter's findings that a test file cannot
+// silence (functions with internal linkage outside an anonymous namespace, a static object whose
+// constructor may throw before main) are silenced on the lines that would report them.
 // clang-format off
-#define HARNESS_DETAIL_REGISTER(name, fn, prefix, tail, ...)                         \
-    static const ::harness::detail::TestRegistrar harness_registrar_##name{          \
-        #name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)}, fn,                  \
-        ::harness::detail::MacroSpelling{sizeof(prefix) - 1, sizeof("" tail) - 1},  \
+#define HARNESS_DETAIL_REGISTER(name, fn, prefix, tail, ...)                                    \
+    static const ::harness::detail::TestRegistrar harness_registrar_##name{ /* NOLINT(cert-err58-cpp) */ \
+        #name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)}, fn,                             \
+        ::harness::detail::MacroSpelling{sizeof(prefix) - 1, sizeof("" tail) - 1},             \
         ::harness::SourceLocation::current()}
-// clang-format on
 
 #define HARNESS_TEST(name, ...)                                                           \
-    static void harness_test_body_##name();                                               \
-    static ::harness::TestResult harness_test_fn_##name() {                               \
+    static void harness_test_body_##name(); /* NOLINT(misc-use-anonymous-namespace) */    \
+    static ::harness::TestResult harness_test_fn_##name() { /* NOLINT(misc-use-anonymous-namespace) */ \
         harness_test_body_##name();                                                       \
         return std::nullopt;                                                              \
     }                                                                                     \
     HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::plain(&harness_test_fn_##name),      \
                             "HARNESS_TEST(", __VA_OPT__(", " #__VA_ARGS__), __VA_ARGS__); \
-    static void harness_test_body_##name()
+    static void harness_test_body_##name() /* NOLINT(misc-use-anonymous-namespace) */
 
 #define HARNESS_BENCH(name, bencher)                                                    \
-    static void harness_bench_body_##name(::harness::Bencher& bencher);                 \
-    static ::harness::TestResult harness_bench_fn_##name(::harness::Bencher& bencher) { \
+    static void harness_bench_body_##name(::harness::Bencher& bencher); /* NOLINT(misc-use-anonymous-namespace) */ \
+    static ::harness::TestResult harness_bench_fn_##name(::harness::Bencher& bencher) { /* NOLINT(misc-use-anonymous-namespace) */ \
         harness_bench_body_##name(bencher);                                             \
         return std::nullopt;                                                            \
     }                                                                                   \
     HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::bench(&harness_bench_fn_##name),   \
                             "HARNESS_BENCH(", ", " #bencher);                           \
-    static void harness_bench_body_##name(::harness::Bencher& bencher)
+    static void harness_bench_body_##name(::harness::Bencher& bencher) /* NOLINT(misc-use-anonymous-namespace) */
+// clang-format on
 
 #define HARNESS_MAIN()                           \
     int main(int argc, char** argv) {            \

@@ -47,6 +47,13 @@ std::string case_name_of(const Row& row, std::size_t index) {
     return name.empty() ? std::to_string(index) : name;
 }
 
+// The row of `table` at `index`, which the registrar found there.
+template <class Table>
+decltype(auto) row_at(const Table& table, std::size_t index) {
+    using Difference = std::iter_difference_t<decltype(std::begin(table))>;
+    return *std::next(std::begin(table), static_cast<Difference>(index));
+}
+
 // Registers one test per row of `table`, each calling `case_fn` with its row's index.
 struct TableRegistrar {
     template <class Table>
@@ -64,13 +71,17 @@ struct TableRegistrar {
 
 }  // namespace harness::detail
 
+// Laid out by hand: the lines that a linter would report carry its silencing, as in
+// registration.hpp.
+// clang-format off
 #define HARNESS_TEST_P(name, table, row, ...)                                                  \
-    static void harness_test_body_##name(const ::harness::detail::TableRow<decltype(table)>&); \
-    static ::harness::TestResult harness_test_case_##name(::std::size_t index) {               \
-        harness_test_body_##name(*::std::next(::std::begin(table), index));                    \
+    static void harness_test_body_##name( /* NOLINT(misc-use-anonymous-namespace) */ \
+        const ::harness::detail::TableRow<decltype(table)>&);                                  \
+    static ::harness::TestResult harness_test_case_##name(::std::size_t index) { /* NOLINT(misc-use-anonymous-namespace) */ \
+        harness_test_body_##name(::harness::detail::row_at(table, index));                     \
         return std::nullopt;                                                                   \
     }                                                                                          \
-    static const ::harness::detail::TableRegistrar harness_registrar_##name{                   \
+    static const ::harness::detail::TableRegistrar harness_registrar_##name{ /* NOLINT(cert-err58-cpp) */ \
         #name,                                                                                 \
         ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                       \
         table,                                                                                 \
@@ -79,4 +90,6 @@ struct TableRegistrar {
             sizeof("HARNESS_TEST_P(") - 1,                                                     \
             sizeof(", " #table ", " #row __VA_OPT__(", " #__VA_ARGS__)) - 1},                  \
         ::harness::SourceLocation::current()};                                                 \
-    static void harness_test_body_##name(const ::harness::detail::TableRow<decltype(table)>& row)
+    static void harness_test_body_##name( /* NOLINT(misc-use-anonymous-namespace) */ \
+        const ::harness::detail::TableRow<decltype(table)>& row)
+// clang-format on
