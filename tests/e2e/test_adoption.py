@@ -16,7 +16,8 @@ STRICT_CONSUMER = os.path.join(SOURCE_ROOT, "tests", "e2e", "strict_consumer")
 STRICT_TESTS = os.path.join(STRICT_CONSUMER, "strict_tests.cpp")
 CLIENT = os.path.join(SOURCE_ROOT, "tests", "e2e", "client")
 INCLUDE = os.path.join(SOURCE_ROOT, "harness", "include")
-JOBS = str(os.cpu_count() or 2)
+# The machine is shared: builds use at most four jobs.
+JOBS = str(min(4, os.cpu_count() or 2))
 STRICT = ["-Wall", "-Wextra", "-Wpedantic", "-Wconversion", "-Wsign-conversion", "-Wshadow",
           "-Werror"]
 # -Wuseless-cast is g++'s alone.
@@ -90,6 +91,9 @@ class Adoption(unittest.TestCase):
         self.assertIn("-std=c++20", commands["entry.cpp"])
         self.assertIn("-std=c++20", commands["my_tests.cpp"])
         self.assertRegex(commands["my_tests.cpp"], r"-isystem \S*harness/include")
+        # Panic locations name the harness's files from its own root, not the project's.
+        vendored = os.path.join(project, "third_party", "stream_hook_race")
+        self.assertIn(f"-ffile-prefix-map={vendored}/=", commands["entry.cpp"])
         self.assertEqual(listed_names(os.path.join(build, "my_tests")), STRICT_TEST_NAMES)
         ran = sh("ctest", "--test-dir", build, check=False)
         self.assertEqual(ran.returncode, 0, ran.stdout)

@@ -161,6 +161,50 @@ class Package(unittest.TestCase):
                 self.assertEqual(listed.stdout, "adds_up: test\nbreaks: test\nwaits: test\n\n"
                                                 "3 tests, 0 benchmarks\n")
 
+    def test_static_link_through_pkg_config(self):
+        if shutil.which("pkg-config") is None:
+            self.skipTest("pkg-config is not installed")
+        cflags = self.pkg_config("--cflags").split()
+        libs = self.pkg_config("--static", "--libs").split()
+        # Only the package's own directory: a system one would come before the user's own.
+        self.assertEqual([os.path.normpath(f) for f in libs if f.startswith("-L")],
+                         [f"-L{os.path.join(self.prefix, 'lib')}"])
+        program = os.path.join(self.scratch, "static_client_tests")
+        sh("g++", "-std=c++20", "-static", os.path.join(CLIENT, "client_tests.cpp"), "-o", program,
+           *cflags, *libs)
+        self.assertNotIn("NEEDED", sh("readelf", "-d", program).stdout)
+        ran = sh(program, "--test-threads", "1", check=False)
+        self.assertEqual(ran.returncode, 101, ran.stderr)
+        self.assertIn("test result: FAILED. 1 passed; 1 failed; 1 ignored", ran.stdout)
+
+    def test_version_to_pin(self):
+        with open(os.path.join(SOURCE_ROOT, "CMakeLists.txt")) as f:
+            version = re.search(r"project\(\S+ VERSION (\S+)", f.read())[1]
+        major = version.split(".")[0]
+        for wanted, found in ((f"{major}.0", True), (version, True), (f"{int(major) + 1}", False),
+                              (f"{major}.999", False)):
+            with self.subTest(wanted=wanted):
+                project = os.path.join(self.scratch, f"pinned-{wanted}")
+                os.makedirs(project, exist_ok=True)
+                with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+                    f.write("cmake_minimum_required(VERSION 3.25)\nproject(pinned LANGUAGES CXX)\n"
+                            f"find_package(harness {wanted} CONFIG REQUIRED)\n")
+                configured = sh("cmake", "-S", project, "-B", os.path.join(project, "build"),
+                                f"-DCMAKE_PREFIX_PATH={self.prefix}", check=False)
+                self.assertEqual(configured.returncode == 0, found, configured.stderr)
+        if shutil.which("pkg-config") is not None:
+            self.assertEqual(self.pkg_config("--modversion"), version)
+        source = os.path.join(self.scratch, "version.cpp")
+        with open(source, "w") as f:
+            f.write("#include <harness/harness.hpp>\n#include <iostream>\n"
+                    "int main() { std::cout << harness::version(); }\n")
+        program = os.path.join(self.scratch, "version")
+        sh("g++", "-std=c++20", source, "-o", program, *self.pkg_config("--cflags").split(),
+           *self.pkg_config("--libs").split())
+        self.assertEqual(sh(program).stdout, version)
+        self.assertTrue(os.path.exists(os.path.join(self.prefix, "share", "doc", "harness",
+                                                    "LICENSE")))
+
     def test_below_cxx20_is_told_in_one_line(self):
         compiled = sh("g++", "-std=c++17", f"-I{os.path.join(self.prefix, 'include')}", "-c",
                       os.path.join(CLIENT, "client_tests.cpp"), "-o", os.devnull, check=False)
