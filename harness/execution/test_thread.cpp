@@ -210,7 +210,7 @@ CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& setting
 std::optional<std::size_t> parse_stack_size(std::string_view text) {
     auto bytes = read_unsigned(text, std::numeric_limits<std::size_t>::max());
     if (!bytes) return std::nullopt;
-    return static_cast<std::size_t>(*bytes);
+    return std::size_t{*bytes};
 }
 
 std::size_t test_stack_size() {

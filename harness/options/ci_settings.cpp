@@ -35,7 +35,7 @@ std::optional<std::string> read_shard(const EnvLookup& env, RunOptions& options)
         return std::string(kShardIndexVariable) + " must be less than " +
                std::string(kTotalShardsVariable) + " (was " + *index_text + " of " + *total_text +
                ")";
-    options.shard = ShardChoice{static_cast<std::size_t>(*total), static_cast<std::size_t>(*index)};
+    options.shard = ShardChoice{std::size_t{*total}, std::size_t{*index}};
     if (std::optional<std::string> status = setting(env, kShardStatusFileVariable))
         options.shard_status_file = std::filesystem::path(*status);
     return std::nullopt;

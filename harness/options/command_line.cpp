@@ -171,7 +171,7 @@ class OptionChecks {
             return error("argument for --test-threads must be a number > 0 (error: " +
                          std::string(count.error()) + ")");
         if (*count == 0) return error("argument for --test-threads must not be 0");
-        options_.test_threads = static_cast<std::size_t>(*count);
+        options_.test_threads = std::size_t{*count};
         return std::nullopt;
     }
 
@@ -242,7 +242,7 @@ Result<std::size_t, std::string> effective_thread_count(const RunOptions& option
         if (!count || *count == 0)
             return Failure{std::string(kTestThreadsVariable) + " is `" + *text +
                            "`, should be a positive integer."};
-        return static_cast<std::size_t>(*count);
+        return std::size_t{*count};
     }
     return logical_processors == 0 ? 1 : logical_processors;
 }

@@ -127,7 +127,7 @@ Result<StreamPlan> plan_stream(Stdio mode, bool child_reads) {
 // The child's ends go on descriptors 0, 1 and 2; nothing else of ours reaches the child.
 Status place_streams(SpawnSetup& setup, const std::array<StreamPlan*, 3>& streams) {
     for (int target = 0; target < 3; ++target) {
-        int source = streams[target]->child_end.get();
+        int source = streams[static_cast<std::size_t>(target)]->child_end.get();
         if (source < 0) continue;
         if (int status = posix_spawn_file_actions_adddup2(setup.actions(), source, target);
             status != 0)

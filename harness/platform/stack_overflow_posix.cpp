@@ -67,7 +67,7 @@ class AltStack {
         stack_t current{};
         if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0)
             return;  // the thread has one already (a sanitizer's, say): use it
-        const std::size_t size = std::max<std::size_t>(SIGSTKSZ, kMinAltStackBytes);
+        const std::size_t size = std::max(static_cast<std::size_t>(SIGSTKSZ), kMinAltStackBytes);
         void* memory =
             mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED) return;
