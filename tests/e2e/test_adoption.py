@@ -88,8 +88,8 @@ class Adoption(unittest.TestCase):
         with open(os.path.join(build, "compile_commands.json")) as f:
             commands = {os.path.basename(c["file"]): c["command"] for c in json.load(f)}
         # In a C++17 project the harness's sources and the test target ask for C++20.
-        self.assertIn("-std=c++20", commands["entry.cpp"])
-        self.assertIn("-std=c++20", commands["my_tests.cpp"])
+        self.assertRegex(commands["entry.cpp"], r"-std=(c|gnu)\+\+20 ")
+        self.assertRegex(commands["my_tests.cpp"], r"-std=(c|gnu)\+\+20 ")
         self.assertRegex(commands["my_tests.cpp"], r"-isystem \S*harness/include")
         # Panic locations name the harness's files from its own root, not the project's.
         vendored = os.path.join(project, "third_party", "stream_hook_race")
@@ -108,7 +108,8 @@ class Adoption(unittest.TestCase):
         sh("cmake", "--build", build, "-j", JOBS)
         with open(os.path.join(build, "compile_commands.json")) as f:
             commands = [c["command"] for c in json.load(f)]
-        self.assertTrue(all("-std=c++23" in c for c in commands), commands)
+        # clang 19 spells C++23 as 2b on its command line.
+        self.assertTrue(all(re.search(r"-std=(c|gnu)\+\+2b ", c) for c in commands), commands)
         ran = sh(os.path.join(build, "strict_tests"), check=False)
         self.assertEqual(ran.returncode, 0, ran.stdout + ran.stderr)
 
