@@ -15,13 +15,16 @@
 #include "harness/panic.hpp"
 #include "harness/registration.hpp"
 #include "options/command_line.hpp"
+#include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/files.hpp"
+#include "platform/host_name.hpp"
 #include "platform/stack_overflow.hpp"
 #include "platform/termination_request.hpp"
 #include "reports/console_sections.hpp"
 #include "reports/fatal_epilogue.hpp"
 #include "reports/formatter_factory.hpp"
+#include "reports/junit_ci_parts.hpp"
 #include "reports/junit_formatter.hpp"
 #include "reports/listing.hpp"
 #include "reports/report_driver.hpp"
@@ -141,9 +144,12 @@ int run(TestList tests, const RunOptions& options) {
         make_run_formatter(options, name_width(tests), *output, use_colour, thread_count > 1);
     // With XML_OUTPUT_FILE, the JUnit document is made beside the console's report.
     StringOutput xml_document;
-    JunitFormatter junit({.output = xml_document,
-                          .time_options = options.time_options,
-                          .show_output = options.show_output});
+    JunitFormatter junit(
+        {.output = xml_document,
+         .time_options = options.time_options,
+         .show_output = options.show_output},
+        {.timestamp = iso_timestamp(static_cast<std::uint64_t>(platform::wall_clock_ns())),
+         .host_name = platform::host_name()});
     TeeFormatter console_and_junit(*console, junit);
     ReportFormatter& formatter =
         options.xml_output_file ? static_cast<ReportFormatter&>(console_and_junit) : *console;

@@ -39,6 +39,10 @@ struct CompletedTest {
     TestOutcome outcome;
     std::optional<std::chrono::nanoseconds> exec_time;  // only while times are measured
     std::string output;                                 // captured bytes
+    // How long the test ran, always measured (exec_time is the time that reports show).
+    std::chrono::nanoseconds run_time{};
+    // The message of the panic that failed the test, when it panicked with a text.
+    std::string panic_message{};
 };
 
 }  // namespace harness

@@ -260,6 +260,18 @@ TEST_F(RunnerTest, ExecutionTimeIsMeasuredOnlyWithTimeOptions) {
         run_tests(options, prepare_selected_run(suite.list(), options), 1, timed_sink).ok());
     ASSERT_TRUE(timed_sink.results.at(0).exec_time.has_value());
     EXPECT_GE(timed_sink.results.at(0).exec_time->count(), 0);
+    // The run time is always measured; the reported time is the same measurement.
+    EXPECT_EQ(*timed_sink.results.at(0).exec_time, timed_sink.results.at(0).run_time);
+}
+
+TEST_F(RunnerTest, APanicsMessageIsKeptWithTheResult) {
+    suite.descriptors = {plain("broken", panics), plain("fine", passes),
+                         plain("throws", throws_runtime_error), plain("throws_int", throws_int)};
+    ASSERT_TRUE(run(1).ok());
+    EXPECT_EQ(sink.result("broken").panic_message, "it broke");
+    EXPECT_EQ(sink.result("fine").panic_message, "");
+    EXPECT_EQ(sink.result("throws_int").panic_message, "");
+    EXPECT_EQ(sink.result("throws").panic_message, "not a panic");
 }
 
 TEST_F(RunnerTest, ParallelRunReportsInFinishingOrder) {

@@ -165,6 +165,7 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
     Bencher bencher(Bencher::Mode::run_once);
     CallOutcome call;
     std::optional<std::chrono::nanoseconds> exec_time;
+    std::chrono::nanoseconds run_time{};
     {
         const RegisteredCapture registered(entry.desc.name, *buffer);
         CaptureScope capture(settings.capture, buffer);
@@ -173,14 +174,23 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
         const platform::Instant start = platform::monotonic_now();
         call = call_test_function(entry, bencher);
         if (in_forked_child()) end_forked_child(call);
-        if (settings.time_options) exec_time = platform::monotonic_now() - start;
+        run_time = platform::monotonic_now() - start;
     }
+    if (settings.time_options) exec_time = run_time;
     context->remove_temp_dir();
     TestOutcome outcome = outcome_after_checks(
         settle_outcome(entry.desc, call, exec_time, settings.time_options), context->end());
     outcome.message = as_report_text(std::move(outcome.message));
-    return {id, reported_entry(entry, call), std::move(outcome), exec_time,
-            take_final_capture(*buffer)};
+    std::string panic_message = call.kind == CallOutcome::Kind::panicked_with_text
+                                    ? as_report_text(call.payload)
+                                    : std::string();
+    return {id,
+            reported_entry(entry, call),
+            std::move(outcome),
+            exec_time,
+            take_final_capture(*buffer),
+            run_time,
+            std::move(panic_message)};
 }
 
 CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& settings) {
@@ -189,12 +199,15 @@ CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& setting
     auto context = std::make_shared<TestContext>(std::string(bench.entry.desc.name));
     Bencher bencher(Bencher::Mode::measure);
     CallOutcome call;
+    std::chrono::nanoseconds run_time{};
     {
         const RegisteredCapture registered(bench.entry.desc.name, *buffer);
         CaptureScope capture(settings.capture, buffer);
         ContextScope in_test(context);
         RunningTest running(bench.entry.desc.name);
+        const platform::Instant start = platform::monotonic_now();
         call = call_test_function(bench.entry, bencher);
+        run_time = platform::monotonic_now() - start;
     }
     context->remove_temp_dir();
     TestOutcome outcome{TestOutcome::Kind::failed, {}, {}};
@@ -203,8 +216,13 @@ CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& setting
     else if (!call.panicked())
         outcome = {TestOutcome::Kind::bench, {}, summarize_bench(bencher.samples(), bencher.bytes)};
     outcome = outcome_after_checks(std::move(outcome), context->end());
-    return {bench.id, reported_entry(bench.entry, call), std::move(outcome), std::nullopt,
-            take_final_capture(*buffer)};
+    return {bench.id,
+            reported_entry(bench.entry, call),
+            std::move(outcome),
+            std::nullopt,
+            take_final_capture(*buffer),
+            run_time,
+            {}};
 }
 
 std::optional<std::size_t> parse_stack_size(std::string_view text) {

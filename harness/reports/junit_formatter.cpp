@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "reports/console_sections.hpp"
 #include "reports/json_float.hpp"
+#include "reports/junit_ci_parts.hpp"
 
 namespace harness {
 namespace {
@@ -70,6 +72,9 @@ JunitCaseName junit_case_name(const TestDescriptor& desc) {
 JunitFormatter::JunitFormatter(const FormatterConfig& config)
     : output_(config.output), show_output_(config.show_output) {}
 
+JunitFormatter::JunitFormatter(const FormatterConfig& config, JunitRunFacts ci)
+    : output_(config.output), show_output_(config.show_output), ci_(std::move(ci)) {}
+
 Status JunitFormatter::run_start(std::size_t, std::optional<std::uint64_t>) {
     return output_.write(kDeclaration);
 }
@@ -84,7 +89,9 @@ JunitFormatter::StoredResult JunitFormatter::stored_form(const CompletedTest& co
                         completed.outcome,
                         completed.exec_time.value_or(std::chrono::nanoseconds::zero()),
                         {},
-                        {}};
+                        {},
+                        completed.run_time,
+                        completed.panic_message};
     // A long output is kept as a view: the tally keeps its bytes until the run ends.
     if (completed.output.size() < kViewedOutputBytes) {
         stored.short_output = completed.output;
@@ -95,6 +102,7 @@ JunitFormatter::StoredResult JunitFormatter::stored_form(const CompletedTest& co
 }
 
 void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& stored) const {
+    if (ci_) return write_ci_testcase(xml, stored);
     using TagEnd = XmlElementWriter::TagEnd;
     const TestOutcome& outcome = stored.outcome;
     // A test ignored by its declaration has no element; one that skipped itself ran.
@@ -134,11 +142,44 @@ void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& s
     }
 }
 
+void JunitFormatter::write_ci_testcase(XmlElementWriter& xml, const StoredResult& stored) const {
+    const TestOutcome& outcome = stored.outcome;
+    const JunitCaseName case_name = ci_case_name(stored.desc);
+    XmlElementWriter::Element testcase = xml.element("testcase");
+    testcase.attribute("name", case_name.name)
+        .attribute("classname", case_name.class_name)
+        .attribute("time", json_float(duration_seconds(stored.run_time)));
+    switch (outcome.kind) {
+        case TestOutcome::Kind::ok:
+        case TestOutcome::Kind::bench:
+            return;
+        case TestOutcome::Kind::ignored:
+            xml.element("skipped").attribute("message", stored.desc.ignore_message.value_or(""));
+            return;
+        case TestOutcome::Kind::failed:
+        case TestOutcome::Kind::failed_with_message:
+        case TestOutcome::Kind::time_limit_exceeded:
+            break;
+    }
+    const bool timed_out = outcome.kind == TestOutcome::Kind::time_limit_exceeded;
+    const bool noted = outcome.kind == TestOutcome::Kind::failed_with_message;
+    std::string_view message = noted ? outcome.message : stored.panic_message;
+    if (timed_out) message = "time limit exceeded";
+    XmlElementWriter::Element failure = xml.element("failure");
+    failure.attribute("message", message.empty() ? "failed" : first_line(message))
+        .attribute("type", timed_out ? "timeout" : "assert");
+    // The whole text as the console's failure section shows it: the output, then the note.
+    if (!output_of(stored).empty()) xml.cdata(output_of(stored));
+    if (noted) xml.cdata("note: " + outcome.message + "\n");
+}
+
 template <class WriteResults>
 void JunitFormatter::write_suite(XmlElementWriter& xml, const RunTally& tally,
-                                 WriteResults write_results) {
+                                 WriteResults write_results,
+                                 std::span<const StoredResult> successes) const {
     XmlElementWriter::Element suites = xml.element("testsuites");
-    XmlElementWriter::Element suite = xml.element("testsuite", XmlElementWriter::TagEnd::spaced);
+    XmlElementWriter::Element suite = xml.element(
+        "testsuite", ci_ ? XmlElementWriter::TagEnd::tight : XmlElementWriter::TagEnd::spaced);
     suite.attribute("name", "test")
         .attribute("package", "test")
         .attribute("id", "0")
@@ -146,8 +187,25 @@ void JunitFormatter::write_suite(XmlElementWriter& xml, const RunTally& tally,
         .attribute("failures", std::to_string(tally.failed))
         .attribute("tests", std::to_string(tally.total))
         .attribute("skipped", std::to_string(tally.ignored));
+    if (!ci_) {
+        write_results();
+        xml.element("system-out");
+        xml.element("system-err");
+        return;
+    }
+    suite.attribute("time", seconds_text(tally.suite_time.value_or(std::chrono::nanoseconds{}), 3))
+        .attribute("timestamp", ci_->timestamp)
+        .attribute("hostname", ci_->host_name);
+    xml.element("properties");
     write_results();
-    xml.element("system-out");
+    {
+        const XmlElementWriter::Element system_out = xml.element("system-out");
+        for (const StoredResult& stored : successes) {
+            if (stored.outcome.kind != TestOutcome::Kind::ok || output_of(stored).empty()) continue;
+            xml.cdata("---- " + std::string(stored.desc.name) + " stdout ----\n");
+            xml.cdata(output_of(stored));
+        }
+    }
     xml.element("system-err");
 }
 
@@ -156,9 +214,12 @@ Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
     ended_results_history_.reset();
     ended_results_ = 0;
     XmlElementWriter xml(&output_);
-    write_suite(xml, tally, [&] {
-        for (const StoredResult& stored : results) write_testcase(xml, stored);
-    });
+    write_suite(
+        xml, tally,
+        [&] {
+            for (const StoredResult& stored : results) write_testcase(xml, stored);
+        },
+        show_output_ ? std::span<const StoredResult>(results) : std::span<const StoredResult>());
     if (Status written = xml.finish("\n"); !written) return written.error();
     return tally.run_passed();
 }
@@ -179,10 +240,13 @@ CrashEnding JunitFormatter::crash_ending(std::span<const CompletedTest> running,
     XmlElementWriter xml;
     xml.place_long_cdata(ending.tail.outputs);
     std::size_t opening_end = 0;
-    write_suite(xml, tally, [&] {
-        opening_end = xml.content_offset();
-        for (const CompletedTest& test : running) write_testcase(xml, stored_form(test));
-    });
+    write_suite(xml, tally,
+                [&] {
+                    opening_end = xml.content_offset();
+                    for (const CompletedTest& test : running)
+                        write_testcase(xml, stored_form(test));
+                },
+                {});
     ending.head = xml.text().substr(0, opening_end);
     ending.tail.text = xml.text().substr(opening_end) + "\n";
     for (CapturedOutputPlace& place : ending.tail.outputs) place.offset -= opening_end;

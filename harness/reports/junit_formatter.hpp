@@ -44,10 +44,24 @@ struct JunitCaseName {
 // - integration: "integration" and the whole name; unknown: "unknown" and the whole name.
 JunitCaseName junit_case_name(const TestDescriptor& desc);
 
+// What the document for CI servers says of the run beside its results.
+struct JunitRunFacts {
+    std::string timestamp;  // iso_timestamp() of the run's start (junit_ci_parts.hpp)
+    std::string host_name;
+};
+
 class JunitFormatter final : public ReportFormatter {
   public:
-    // A listing never uses this style; starts and time-outs show nothing.
+    // The document on standard output. A listing never uses this style; starts and time-outs
+    // show nothing.
     explicit JunitFormatter(const FormatterConfig& config);
+    // The document for CI servers (written to XML_OUTPUT_FILE), valid under the strict schemas
+    // that CI tools check: each test's time as measured, a failure's first line as its message
+    // and its whole text (captured output and note) as its content, class names from the
+    // test's module (ci_case_name), a testcase with a skipped element for every ignored test,
+    // the suite's time, timestamp and host, and the captured output of passing tests under
+    // show_output in the suite's own system-out.
+    JunitFormatter(const FormatterConfig& config, JunitRunFacts ci);
 
     Status run_start(std::size_t test_count, std::optional<std::uint64_t> shuffle_seed) override;
     Status result(const CompletedTest& completed) override;
@@ -65,21 +79,28 @@ class JunitFormatter final : public ReportFormatter {
         std::chrono::nanoseconds exec_time;  // zero when the result carried none
         std::string short_output;            // an output shorter than kViewedOutputBytes
         std::string_view output;             // a longer one, kept in the tally
+        std::chrono::nanoseconds run_time;
+        std::string panic_message;
     };
     static std::string_view output_of(const StoredResult& stored) {
         return stored.output.empty() ? std::string_view(stored.short_output) : stored.output;
     }
 
     static StoredResult stored_form(const CompletedTest& completed);
-    // The testcase element of one result; none for a test ignored by its declaration.
+    // The testcase element of one result; on standard output none for a test ignored by its
+    // declaration.
     void write_testcase(XmlElementWriter& xml, const StoredResult& stored) const;
-    // The document's body around `write_results`, which writes the testcase elements.
+    void write_ci_testcase(XmlElementWriter& xml, const StoredResult& stored) const;
+    // The document's body around `write_results`, which writes the testcase elements;
+    // `successes` are the results whose output the CI document's suite shows (none in a crash
+    // ending, which is about the failures).
     template <class WriteResults>
-    static void write_suite(XmlElementWriter& xml, const RunTally& tally,
-                            WriteResults write_results);
+    void write_suite(XmlElementWriter& xml, const RunTally& tally, WriteResults write_results,
+                     std::span<const StoredResult> successes) const;
 
     Output& output_;
     bool show_output_;
+    std::optional<JunitRunFacts> ci_;
     std::vector<StoredResult> results_;
     // The crash endings' elements of the first `ended_results_` stored results; made only
     // when an ending is asked for.

@@ -22,6 +22,7 @@ namespace {
 using namespace test_support;
 
 using namespace std::chrono_literals;
+using Kind = TestOutcome::Kind;
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr std::string_view kSuiteEnd = "<system-out/><system-err/></testsuite></testsuites>\n";
@@ -38,11 +39,12 @@ bool xmllint_available() {
     return available;
 }
 
-// The JUnit schema of the repository, found from the working directory upwards
+// A JUnit schema of the repository, found from the working directory upwards
 // (tests run inside the build tree, which sits inside the source tree).
-std::optional<std::filesystem::path> junit_schema() {
+std::optional<std::filesystem::path> junit_schema(
+    std::string_view file = "jenkins-xunit-junit-10.xsd") {
     for (auto dir = std::filesystem::current_path(); !dir.empty(); dir = dir.parent_path()) {
-        const auto candidate = dir / "tests" / "data" / "jenkins-xunit-junit-10.xsd";
+        const auto candidate = dir / "tests" / "data" / file;
         if (std::filesystem::exists(candidate)) return candidate;
         if (dir == dir.parent_path()) break;
     }
@@ -97,12 +99,13 @@ std::string xpath_string(std::string_view document, std::string_view expression)
 
 // Checks the document with a real XML parser, against the schema when it is at
 // hand.
-void expect_valid_junit(std::string_view document) {
+void expect_valid_junit(std::string_view document,
+                        std::string_view schema_file = "jenkins-xunit-junit-10.xsd") {
     if (!xmllint_available()) {
         testing::Test::RecordProperty("xmllint", "missing");
         return;
     }
-    const auto schema = junit_schema();
+    const auto schema = junit_schema(schema_file);
     const std::string arguments =
         schema ? "--noout --schema " + quoted(*schema) : std::string("--noout");
     const auto [status, printed] = xmllint(document, arguments);
@@ -438,6 +441,104 @@ TEST_F(JunitFormatterTest, CrashEndingsShareTheStoredResultsElements) {
                   std::string(kFatalReasonSlot) +
                   "\" type=\"assert\"/></testcase><system-out/><system-err/></testsuite>"
                   "</testsuites>\n");
+}
+
+// The document for CI servers: each test's own time, class names from the module, a failure's
+// first line as its message and its whole text as content, every ignored test as a skipped
+// testcase, the suite's time, timestamp and host, and the passing tests' output in the suite's
+// system-out; valid under both schemas.
+TEST(JunitCiDocument, CarriesWhatCiServersShow) {
+    StringOutput output;
+    JunitFormatter formatter({.output = output, .show_output = true},
+                             {.timestamp = "2026-12-20T19:30:05", .host_name = "build-07"});
+    const auto in_store_tests = [](std::string_view name) {
+        TestEntry entry = entry_named(name);
+        entry.desc.source_path = "tests/store_tests.cpp";
+        return entry;
+    };
+    std::vector<CompletedTest> results;
+    results.push_back(
+        completed_test(in_store_tests("Store::keeps"), outcome_of(Kind::ok), {}, "kept\n"));
+    results.back().run_time = 1500us;
+    const std::string panic_report =
+        "thread 'breaks' panicked at tests/store_tests.cpp:9:5:\ntwo and two\n  left: 4\n";
+    results.push_back(
+        completed_test(in_store_tests("breaks"), outcome_of(Kind::failed), {}, panic_report));
+    results.back().run_time = 2ms;
+    results.back().panic_message = "two and two\n  left: 4";
+    const std::string not_panicked = "test did not panic as expected at tests/store_tests.cpp:12:1";
+    results.push_back(completed_test(in_store_tests("should"),
+                                     outcome_of(Kind::failed_with_message, not_panicked), {}, ""));
+    results.push_back(
+        completed_test(in_store_tests("hangs"), outcome_of(Kind::time_limit_exceeded), {}, ""));
+    results.back().run_time = 61s;
+    TestEntry later = in_store_tests("later");
+    later.desc.ignore_message = "needs a network";
+    results.push_back(completed_test(later, outcome_of(Kind::ignored), {}, ""));
+    RunTally tally;
+    ASSERT_TRUE(formatter.run_start(results.size(), std::nullopt));
+    for (const CompletedTest& result : results) {
+        ASSERT_TRUE(formatter.result(result));
+        tally.record(CompletedTest(result));
+    }
+    tally.total = results.size();
+    tally.suite_time = 1250ms;
+    ASSERT_TRUE(formatter.run_finish(tally).ok());
+    EXPECT_EQ(output.text(),
+              std::string(kDeclaration) +
+                  "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" "
+                  "failures=\"3\" tests=\"5\" skipped=\"1\" time=\"1.250\" "
+                  "timestamp=\"2026-12-20T19:30:05\" hostname=\"build-07\"><properties/>"
+                  "<testcase name=\"keeps\" classname=\"tests.store_tests.Store\" time=\"0.0015\"/>"
+                  "<testcase name=\"breaks\" classname=\"tests.store_tests\" time=\"0.002\">"
+                  "<failure message=\"two and two\" type=\"assert\">" +
+                  xml_cdata_wrapped(panic_report) +
+                  "</failure></testcase>"
+                  "<testcase name=\"should\" classname=\"tests.store_tests\" time=\"0\">"
+                  "<failure message=\"" +
+                  not_panicked + "\" type=\"assert\">" +
+                  xml_cdata_wrapped("note: " + not_panicked + "\n") +
+                  "</failure></testcase>"
+                  "<testcase name=\"hangs\" classname=\"tests.store_tests\" time=\"61\">"
+                  "<failure message=\"time limit exceeded\" type=\"timeout\"/></testcase>"
+                  "<testcase name=\"later\" classname=\"tests.store_tests\" time=\"0\">"
+                  "<skipped message=\"needs a network\"/></testcase>"
+                  "<system-out>" +
+                  xml_cdata_wrapped("---- Store::keeps stdout ----\n") +
+                  xml_cdata_wrapped("kept\n") +
+                  "</system-out><system-err/></testsuite></testsuites>\n");
+    expect_valid_junit(output.text());
+    expect_valid_junit(output.text(), "windyroad-JUnit.xsd");
+    EXPECT_EQ(xpath_string(output.text(), "//testcase[@name=\"breaks\"]/failure"), panic_report);
+}
+
+// A crashed run's CI document ends as the run would: its suite attributes and the running
+// tests' failures, without the passing tests' output.
+TEST(JunitCiDocument, ACrashEndingIsTheRunsEndWithTheRunningTestsFailed) {
+    StringOutput crashed_output;
+    StringOutput ended_output;
+    const JunitRunFacts facts{.timestamp = "2026-12-20T19:30:05", .host_name = "h"};
+    JunitFormatter crashed({.output = crashed_output}, facts);
+    JunitFormatter ended({.output = ended_output}, facts);
+    const CompletedTest passed =
+        completed_test(entry_named("passes"), outcome_of(Kind::ok), {}, "");
+    const CompletedTest running = completed_test(
+        entry_named("runs"), outcome_of(Kind::failed_with_message, std::string(kFatalReasonSlot)),
+        std::nullopt, "");
+    RunTally tally;
+    tally.total = 2;
+    for (JunitFormatter* formatter : {&crashed, &ended}) {
+        ASSERT_TRUE(formatter->run_start(2, std::nullopt));
+        ASSERT_TRUE(formatter->result(passed));
+    }
+    tally.record(CompletedTest(passed));
+    tally.record(CompletedTest(running));
+    tally.suite_time = 2s;
+    const CrashEnding ending = crashed.crash_ending({&running, 1}, tally);
+    ASSERT_TRUE(ended.result(running));
+    ASSERT_TRUE(ended.run_finish(tally).ok());
+    EXPECT_EQ(crashed_output.text() + ending_text(ending), ended_output.text());
+    expect_valid_junit(ended_output.text(), "windyroad-JUnit.xsd");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 """Running the built executables and normalising what varies between runs."""
 
+import json
 import os
 import re
 import shutil
@@ -30,6 +31,30 @@ def validate_junit(test, path):
     checked = subprocess.run(["xmllint", "--noout", "--schema", JUNIT_SCHEMA, path],
                              capture_output=True, text=True)
     test.assertEqual(checked.returncode, 0, checked.stderr)
+
+
+# Debian's Python, which has Debian's junitparser package.
+DEBIAN_PYTHON = "/usr/bin/python3"
+# What every junitparser script starts with: the document of its argument, as a list of suites.
+JUNITPARSER_OPENING = r"""
+import json, sys
+from junitparser import JUnitXml, Failure, Skipped
+xml = JUnitXml.fromfile(sys.argv[1])
+suites = list(xml) if hasattr(xml, "__iter__") else [xml]
+"""
+
+
+def read_with_junitparser(test, path, script):
+    """What `script`, after the opening above, prints as JSON of the JUnit file at `path`;
+    skips `test` without Debian's junitparser."""
+    if not os.path.exists(DEBIAN_PYTHON):
+        test.skipTest("Debian's python3 is not installed")
+    read = subprocess.run([DEBIAN_PYTHON, "-c", JUNITPARSER_OPENING + script, path],
+                          capture_output=True, text=True, timeout=60)
+    if "No module named 'junitparser'" in read.stderr:
+        test.skipTest("python3-junitparser is not installed")
+    test.assertEqual(read.returncode, 0, read.stderr)
+    return json.loads(read.stdout)
 
 
 def report_styles(usage):

@@ -75,8 +75,8 @@ class Sharding(unittest.TestCase):
         self.assertEqual(result.status, 101, result.err)
         self.assertFalse(result.out.lstrip().startswith("<?xml"), "the console stays terse")
         self.validate(xml)
-        ended = set(self.selected()) - {"ignored_plain", "ignored_with_message"}
-        self.assertEqual(sorted(case_names(xml)), last_parts(ended))
+        # Every selected test has its case, an ignored one too.
+        self.assertEqual(sorted(case_names(xml)), last_parts(self.selected()))
 
     def test_without_the_variables_nothing_moves(self):
         plain = run(E2E_PROGRAM, ["--test-threads", "1", *SELECTION])
