@@ -9,7 +9,7 @@ namespace velk {
 namespace {
 
 // Every mode by its name; correct behaviour, the empty name, comes first.
-constexpr std::array<std::pair<std::string_view, Fault>, 11> kNames{{
+constexpr std::array<std::pair<std::string_view, Fault>, 12> kNames{{
     {"", Fault::none},
     {"duplicate", Fault::duplicate},
     {"drop", Fault::drop},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<std::string_view, Fault>, 11> kNames{{
     {"send-fails", Fault::send_fails},
     {"ignore-stop", Fault::ignore_stop},
     {"flood", Fault::flood},
+    {"racy-claim", Fault::racy_claim},
 }};
 
 }  // namespace

@@ -29,6 +29,7 @@ enum class Fault {
     send_fails,      // send writes one line to standard error and exits 3, storing nothing
     ignore_stop,     // the listener ignores stop (it still ends with its state directory)
     flood,           // send, hook-check and stop also write 1 MiB to each output stream
+    racy_claim,      // a message is read, then removed after a pause, with no lock between
 };
 
 // The mode named by `value`: empty is Fault::none; an unknown name gives std::nullopt.

@@ -21,6 +21,7 @@ TEST(Faults, EveryNameChoosesItsMode) {
         {"send-fails", Fault::send_fails},
         {"ignore-stop", Fault::ignore_stop},
         {"flood", Fault::flood},
+        {"racy-claim", Fault::racy_claim},
     };
     for (const auto& [name, fault] : cases) EXPECT_EQ(parse_fault(name), fault) << name;
     for (const char* name : {"Duplicate", "stream_twice", " drop", "none", "crlf "}) {
@@ -31,13 +32,14 @@ TEST(Faults, EveryNameChoosesItsMode) {
 TEST(Faults, KnownNamesListEveryModeButCorrectBehaviourInOrder) {
     EXPECT_EQ(known_fault_names(),
               "duplicate, drop, stream-twice, crlf, invalid-utf8, no-info, session-number, "
-              "send-fails, ignore-stop, flood");
+              "send-fails, ignore-stop, flood, racy-claim");
 }
 
 TEST(Faults, OnlyStreamFaultsKeepHookCheckAwayFromPendingMessages) {
     EXPECT_EQ(hook_source(Fault::none), HookSource::pending);
     EXPECT_EQ(hook_source(Fault::flood), HookSource::pending);
     EXPECT_EQ(hook_source(Fault::ignore_stop), HookSource::pending);
+    EXPECT_EQ(hook_source(Fault::racy_claim), HookSource::pending);
     EXPECT_EQ(hook_source(Fault::duplicate), HookSource::duplicates);
     for (Fault fault : {Fault::stream_twice, Fault::crlf, Fault::invalid_utf8}) {
         EXPECT_EQ(hook_source(fault), HookSource::nothing);

@@ -7,6 +7,7 @@
 
 #include "environment.hpp"
 #include "mailbox.hpp"
+#include "racy_claim.hpp"
 #include "session_info.hpp"
 #include "state_dir.hpp"
 
@@ -53,7 +54,7 @@ int run_hook_check(Fault fault, const fs::path& home, std::istream& in, std::ost
         const AgentDir dir{it->path()};
         if (read_session_id(dir.info_file()) != session) continue;
         const auto box = box_for(dir, fault);
-        if (box && ensure_mailbox(dir)) deliver_box(*box, dir.claimed(), print);
+        if (box && ensure_mailbox(dir)) deliver_for(fault, *box, dir.claimed(), print);
     }
     return 0;
 }

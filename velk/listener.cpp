@@ -12,6 +12,7 @@
 #include "mailbox.hpp"
 #include "output_probe.hpp"
 #include "path_text.hpp"
+#include "racy_claim.hpp"
 #include "session_info.hpp"
 #include "state_dir.hpp"
 
@@ -90,7 +91,8 @@ int run_listener(const ListenCommand& command, Fault fault, const fs::path& home
         const bool stopping = stop_requested(dir, fault);
         const auto now = Clock::now();
         if (stopping || now >= next_pulse) {
-            if (deliver_box(dir.pending(), dir.claimed(), print) == Delivery::output_failed) {
+            if (deliver_for(fault, dir.pending(), dir.claimed(), print) ==
+                Delivery::output_failed) {
                 err << "velk: standard output failed; the listener ends\n";
                 return 1;
             }

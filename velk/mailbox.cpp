@@ -19,7 +19,8 @@ bool ensure_directory(const fs::path& dir) {
     return directory_exists(dir);
 }
 
-// The message names in `box`, in send order. A box that cannot be read holds nothing.
+}  // namespace
+
 std::vector<std::string> message_names(const fs::path& box) {
     std::vector<std::string> names;
     std::error_code error;
@@ -30,8 +31,6 @@ std::vector<std::string> message_names(const fs::path& box) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-}  // namespace
 
 bool ensure_mailbox(const AgentDir& dir) {
     if (!directory_exists(dir.root)) return false;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state_dir.hpp"
 
@@ -31,6 +32,10 @@ std::string body_from_input(std::string_view text);
 
 // `body` as one line of output: every carriage return and line feed in it becomes a space.
 std::string one_line(std::string_view body);
+
+// The message names in `box`, in send order, temporary files left out. A box that cannot be read
+// holds nothing.
+std::vector<std::string> message_names(const std::filesystem::path& box);
 
 // Writes one delivered message; returns false when the output failed.
 using PrintMessage = std::function<bool(std::string_view line)>;
