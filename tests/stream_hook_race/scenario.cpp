@@ -27,7 +27,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::uint64_t kSettleMs = 500;
-constexpr std::uint64_t kRaceGapMs = 50;
 constexpr auto kPollWindow = 2s;
 constexpr std::uint64_t kPollNapMs = 100;
 constexpr auto kStopWindow = 12s;
@@ -57,7 +56,8 @@ void wait_for_listener_exit(platform::Child& listener) {
 
 }  // namespace
 
-void run_race_scenario(std::string_view tool, const ToolBounds& bounds) {
+RaceOutcome run_race(std::string_view tool, const ToolBounds& bounds,
+                     std::chrono::milliseconds hook_delay) {
     clean_up_on_termination_request();
     const platform::TempDir home = prepare_sandbox_home(tool);
     const HomeOnRecord home_on_record(home.path());
@@ -78,7 +78,7 @@ void run_race_scenario(std::string_view tool, const ToolBounds& bounds) {
     const std::string token = "RACE_TOKEN_" + unique_name("body");
     const SendOutcome sent = send_message(tool, home.path(), agent, token, bounds.tool_run);
     harness::assert_eq(sent.exit_code, 0, "send must exit 0; stderr: " + sent.stderr_text);
-    platform::sleep_ms(kRaceGapMs);
+    platform::sleep_ms(static_cast<std::uint64_t>(hook_delay.count()));
     const HookCheckOutcome hook = run_hook_check(tool, home.path(), session_id, bounds.tool_run);
     harness::assert_eq(hook.exit_code, 0, "hook-check must always exit 0");
 
@@ -92,14 +92,24 @@ void run_race_scenario(std::string_view tool, const ToolBounds& bounds) {
         harness::panic(
             overrun_message("listener output", bounds.listener_end, " of the listener's end"));
 
-    const std::size_t stream_count = count_token(*buffer, token);
-    const std::size_t hook_count = count_occurrences(hook.output, token);
-    const std::size_t total = stream_count + hook_count;
+    RaceOutcome outcome{.stream_count = count_token(*buffer, token),
+                        .hook_count = count_occurrences(hook.output, token),
+                        .stream_text = {},
+                        .hook_output = hook.output};
+    if (outcome.total() != 1) outcome.stream_text = copy_listener_output(*buffer);
+    return outcome;
+}
+
+void assert_exactly_once(const RaceOutcome& outcome) {
     // The message quotes both outputs, which may be large: it is built only for a failure.
-    if (total != 1)
-        harness::assert_eq(
-            total, std::size_t{1},
-            verdict_message(stream_count, hook_count, copy_listener_output(*buffer), hook.output));
+    if (outcome.total() != 1)
+        harness::assert_eq(outcome.total(), std::size_t{1},
+                           verdict_message(outcome.stream_count, outcome.hook_count,
+                                           outcome.stream_text, outcome.hook_output));
+}
+
+void run_race_scenario(std::string_view tool, const ToolBounds& bounds) {
+    assert_exactly_once(run_race(tool, bounds, kHookCheckDelay));
 }
 
 }  // namespace race_check

@@ -1,23 +1,54 @@
 #pragma once
-// The exactly-once race: a listener, one send, hook-check 50 ms later while the listener may
-// already be delivering, then stop, and the token counted on both paths. The total must be 1.
+// The exactly-once race: a listener, one send, hook-check a given time later while the listener
+// may already be delivering, then stop, and the token counted on both paths. The total must be 1.
 //
 //   race_check::run_race_scenario(race_check::kToolPath);  // returns, or panics with the step's
 //                                                          // message
+//   race_check::RaceOutcome outcome = race_check::run_race(tool, bounds, 6ms);  // one run, no
+//   verdict race_check::assert_exactly_once(outcome);
 //
-// Runs on the calling thread (the test's) and blocks it for at least 550 ms and at most about
-// 14.5 s plus the tool's run times, each of which `bounds` limits. Everything it creates is
-// released in reverse order of creation, the sandbox home last, also while a panic unwinds: a
-// failure after the listener started kills the listener (with everything it started), waits for
-// it and for the reader thread, and only then removes the sandbox home. Asked to end from
-// outside (termination_cleanup.hpp), it kills its tools and removes its sandbox home first.
+// A run happens on the calling thread (the test's) and blocks it for at least 500 ms plus the
+// hook-check delay and at most about 14.5 s plus the tool's run times, each of which `bounds`
+// limits. Everything it creates is released in reverse order of creation, the sandbox home last,
+// also while a panic unwinds: a failure after the listener started kills the listener (with
+// everything it started), waits for it and for the reader thread, and only then removes the
+// sandbox home. Asked to end from outside (termination_cleanup.hpp), it kills its tools and
+// removes its sandbox home first. Runs on several threads at once do not meet: each has its own
+// sandbox home and agent.
 
+#include <chrono>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "tool_bounds.hpp"
 
 namespace race_check {
 
+// How long after the send has returned the check runs hook-check.
+inline constexpr std::chrono::milliseconds kHookCheckDelay{50};
+
+struct RaceOutcome {
+    std::size_t stream_count = 0;
+    std::size_t hook_count = 0;
+    // The listener's whole output: copied only when the total is not 1, since only the verdict's
+    // message shows it.
+    std::string stream_text;
+    std::string hook_output;
+
+    std::size_t total() const { return stream_count + hook_count; }
+};
+
+// One run of the race with hook-check `hook_delay` after the send. Panics with the step's message
+// when a step fails; the counts are not judged.
+RaceOutcome run_race(std::string_view tool, const ToolBounds& bounds,
+                     std::chrono::milliseconds hook_delay);
+
+// The verdict: returns when the total is 1, else fails the equality assertion with both counts
+// and both outputs.
+void assert_exactly_once(const RaceOutcome& outcome);
+
+// One run with the check's delay, judged.
 void run_race_scenario(std::string_view tool, const ToolBounds& bounds = kGenerousBounds);
 
 }  // namespace race_check
