@@ -21,8 +21,8 @@ function(harness_e2e_test name)
     set(environment "VELK=$<TARGET_FILE:velk>" "SOURCE_ROOT=${CMAKE_SOURCE_DIR}"
                     "HARNESS_SANITIZE=${HARNESS_SANITIZE}" "BUILD_DIR=${CMAKE_BINARY_DIR}"
                     "CXX_COMPILER_ID=${CMAKE_CXX_COMPILER_ID}")
-    foreach(program stream_hook_race e2e_program readme_example overflow_program
-                    writing_tests_program coverage_program readme_own_main sample_suite
+    foreach(program stream_hook_race stream_hook_race_sweep e2e_program readme_example
+                    overflow_program writing_tests_program coverage_program readme_own_main sample_suite
                     suite_faults readme_suite_example names_program
                     unwind_failure_program misbehaving_program
                     duplicate_names_program)
