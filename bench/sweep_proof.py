@@ -83,6 +83,8 @@ def check_runs(args, check):
 def correct(args, sweep):
     busy = None
     if args.busy:
+        if shutil.which("stress-ng") is None:
+            sys.exit("stress-ng is missing: it is BENCH_PACKAGES in scripts/packages.sh")
         busy = subprocess.Popen(["stress-ng", "--cpu", str(os.cpu_count()), "--quiet"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:

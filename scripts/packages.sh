@@ -43,3 +43,5 @@ configure_and_build() {
     for t in "$@"; do targets+=(--target "$t"); done
     cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
 }
+# bench/sweep_proof.py --busy keeps every core busy with stress-ng.
+BENCH_PACKAGES=(stress-ng)

@@ -4,6 +4,7 @@ and no stand-in process alive.
 """
 
 import json
+import os
 import re
 import shutil
 import time
@@ -80,6 +81,9 @@ class Sweep(unittest.TestCase):
         self.assertIn("test result: FAILED. 0 passed; 2 failed;", out)
         self.assertEqual(table_rows(result.err), [[3, 2, 0, 0, 2, 0], [4, 2, 0, 0, 2, 0]])
 
+    # An instrumented hook-check takes longer to start than the stream takes to deliver, so at
+    # every delay the stream has won before hook-check looks: the paths never meet.
+    @unittest.skipIf(os.environ.get("HARNESS_SANITIZE"), "sanitizers slow hook-check's start")
     def test_a_claim_that_only_a_real_overlap_breaks_is_found(self):
         # hook-check and the listener each read a message and remove it 3 ms later: across these
         # delays some runs meet inside that pause and deliver twice; the others deliver once.
