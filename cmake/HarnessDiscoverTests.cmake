@@ -7,8 +7,8 @@
 # <TEST_PREFIX><name><TEST_SUFFIX> and run as `<target> --exact <name> <EXTRA_ARGS...>` in
 # WORKING_DIRECTORY (default: the current binary directory). POST_BUILD (the default) asks after
 # each build; PRE_TEST asks when CTest starts, for programs that cannot run on the build machine
-# (cross builds run them through the target's CROSSCOMPILING_EMULATOR). Multi-config generators
-# register the programs of the configuration `ctest -C` names.
+# (cross builds run them through the target's CROSSCOMPILING_EMULATOR, which they must set).
+# Multi-config generators register the programs of the configuration `ctest -C` names.
 #
 # An ignored test is reported by CTest as skipped, and a test that runs no test fails. Every test
 # is labelled "harness" and with its kind word ("test" or "benchmark"), plus LABELS; PROPERTIES
@@ -35,6 +35,14 @@ function(harness_discover_tests target)
     endif()
     if(NOT ARG_DISCOVERY_MODE MATCHES "^(POST_BUILD|PRE_TEST)$")
         message(FATAL_ERROR "harness_discover_tests: DISCOVERY_MODE must be POST_BUILD or PRE_TEST, not ${ARG_DISCOVERY_MODE}")
+    endif()
+
+    # A program built for another system runs only through an emulator (wine for Windows).
+    get_target_property(emulator ${target} CROSSCOMPILING_EMULATOR)
+    if(CMAKE_CROSSCOMPILING AND NOT emulator)
+        message(FATAL_ERROR "harness_discover_tests: ${target} is built for another system and "
+                "CMAKE_CROSSCOMPILING_EMULATOR is not set: set it to the program that runs it "
+                "here (for Windows programs: wine)")
     endif()
 
     # A target may be discovered more than once (with other arguments): each call has its files.

@@ -27,7 +27,7 @@ HARNESS_TEST_F(Journal, keeps_lines_in_order) {  // the test is Journal::keeps_l
     write("one");
     write("two");
     harness::check_eq(lines(), std::vector<std::string>{"one", "two"});  // goes on if it fails
-    harness::assert_le(std::filesystem::file_size(path_), 8u);           // ends the test if not
+    harness::assert_le(std::filesystem::file_size(path_), 10u);  // ends the test if not (CR LF: 10)
 }
 
 // A table: one test per row, named after the row's `name`.

@@ -22,6 +22,8 @@ STRICT = ["-Wall", "-Wextra", "-Wpedantic", "-Wconversion", "-Wsign-conversion",
           "-Werror"]
 # -Wuseless-cast is g++'s alone.
 STRICT_BY_COMPILER = {"g++": [*STRICT, "-Wuseless-cast"], "clang++-19": STRICT}
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver64"
 LINT_CHECKS = "-*,misc-include-cleaner,misc-use-anonymous-namespace,cert-err58-cpp"
 STRICT_TEST_NAMES = [
     "Counter::adds_up", "catches_a_panic", "compares_sizes_and_texts", "ignored_for_now",
@@ -145,6 +147,49 @@ class Adoption(unittest.TestCase):
         self.assertEqual(listed_names(program), ["adds_up", "breaks", "waits"])
         ran = sh("ctest", "--test-dir", build, check=False)
         self.assertIn("67% tests passed, 1 tests failed out of 3", ran.stdout)
+
+    def test_cross_build_discovery_asks_for_an_emulator(self):
+        if shutil.which("x86_64-w64-mingw32-g++-posix") is None:
+            self.skipTest("the MinGW-w64 cross compiler is not installed")
+        toolchain = os.path.join(SOURCE_ROOT, "cmake", "mingw-w64-x86_64.cmake")
+        for emulator, configures in (([], False), (["-DCMAKE_CROSSCOMPILING_EMULATOR=wine"], True)):
+            with self.subTest(emulator=emulator):
+                build = os.path.join(self.scratch, str(configures))
+                configured = sh("cmake", "-S", CLIENT, "-B", build,
+                                f"-DCMAKE_TOOLCHAIN_FILE={toolchain}",
+                                f"-DHARNESS_SOURCE_DIR={SOURCE_ROOT}", *emulator, check=False)
+                self.assertEqual(configured.returncode == 0, configures, configured.stderr)
+                if not configures:
+                    self.assertRegex(" ".join(configured.stderr.split()),
+                                     r"harness_discover_tests: client_tests is built for another "
+                                     r"system and CMAKE_CROSSCOMPILING_EMULATOR is not set: set it "
+                                     r"to the program that runs it here \(for Windows programs: "
+                                     r"wine\)")
+
+    def test_readme_windows_consumer_under_wine(self):
+        if shutil.which("x86_64-w64-mingw32-g++-posix") is None or not os.path.exists(WINE):
+            self.skipTest("needs the MinGW-w64 cross compiler and Wine")
+        os.symlink(SOURCE_ROOT, os.path.join(self.scratch, "stream_hook_race"))
+        project = os.path.join(self.scratch, "my_project")
+        os.makedirs(project)
+        with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+            f.write(readme_block("cmake snippet"))
+        shutil.copy(STRICT_TESTS, os.path.join(project, "my_tests.cpp"))
+        prefix = os.path.join(self.scratch, "wine-prefix")
+        env = {**os.environ, "HOME": self.scratch, "WINEPREFIX": prefix, "WINEDEBUG": "-all",
+               "WINEDLLOVERRIDES": "mscoree,mshtml="}
+        self.addCleanup(subprocess.run, [WINESERVER, "-k"], env=env, timeout=120)
+        sh(WINE, "wineboot", "--init", env=env)
+        ran = sh("bash", "-euo", "pipefail", "-c", readme_block("windows snippet"), env=env,
+                 cwd=self.scratch)
+        self.assertIn("100% tests passed, 0 tests failed out of 10", ran.stdout)
+        listed = [line.rsplit(": ", 1)[0] for line in ran.stdout.splitlines()
+                  if line.endswith(": test") or line.endswith(": benchmark")]
+        self.assertEqual(listed, STRICT_TEST_NAMES)
+        with open(os.path.join(project, "build-windows", "CMakeCache.txt")) as f:
+            cache = f.read()
+        # Nothing of the build host's was looked for or found.
+        self.assertNotIn("/usr/lib/x86_64-linux-gnu", cache)
 
 
 if __name__ == "__main__":
