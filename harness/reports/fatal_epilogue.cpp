@@ -11,8 +11,11 @@
 namespace harness {
 namespace {
 
-// A running test as the report shows it: failed with the reason, no time, no output.
+// A started test as the report shows it when the run ends now: failed with the reason, no
+// time, no output; but an ignored test, which runs nothing, stays ignored.
 CompletedTest ended_by_the_reason(const TestEntry& entry) {
+    if (entry.desc.ignore)
+        return {0, entry, {TestOutcome::Kind::ignored, {}, {}}, std::nullopt, {}};
     return {0,
             entry,
             {TestOutcome::Kind::failed_with_message, std::string(kFatalReasonSlot), {}},
@@ -43,7 +46,8 @@ void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
     const std::size_t notes = tally.failure_notes.size();
     std::string running_tests;
     for (const CompletedTest& test : running_) {
-        running_tests += "    " + std::string(test.entry.desc.name) + "\n";
+        if (!test.entry.desc.ignore)
+            running_tests += "    " + std::string(test.entry.desc.name) + "\n";
         tally.record(CompletedTest(test));
     }
     const std::optional<std::chrono::nanoseconds> suite_time =

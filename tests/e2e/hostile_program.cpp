@@ -160,14 +160,43 @@ HARNESS_TEST(never_ends) {
     std::this_thread::sleep_for(std::chrono::seconds(120));
 }
 
-// Crashes while the ignored tests after it have been started: none of them may be reported
-// failed.
-HARNESS_TEST(crash_a_crashes) {
+namespace {
+
+harness::TestResult crashes_a_moment_later() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::raise(SIGSEGV);
+    return std::nullopt;
 }
 
-HARNESS_TEST(crash_b_ignored, .ignore = true) {}
-HARNESS_TEST(crash_c_ignored, .ignore = true) {}
-HARNESS_TEST(crash_d_ignored, .ignore = true) {}
+harness::TestResult passes() {
+    return std::nullopt;
+}
 
-HARNESS_MAIN()
+// One test that crashes while the run goes through many ignored ones: the crash lands while
+// one of them has been started and not yet completed.
+harness::TestList crash_among_ignored_tests() {
+    constexpr int kIgnored = 3000;
+    static const harness::TestDescriptor crashing{
+        .name = "a_crashes", .test_fn = harness::TestFn::plain(&crashes_a_moment_later)};
+    static std::vector<std::string> names;
+    static std::vector<harness::TestDescriptor> ignored;
+    static std::vector<const harness::TestDescriptor*> list{&crashing};
+    names.reserve(kIgnored);
+    ignored.reserve(kIgnored);
+    for (int i = 0; i < kIgnored; ++i) {
+        names.push_back("ignored_" + std::string(4 - std::to_string(i).size(), '0') +
+                        std::to_string(i));
+        ignored.push_back(
+            {.name = names.back(), .ignore = true, .test_fn = harness::TestFn::plain(&passes)});
+        list.push_back(&ignored.back());
+    }
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("CRASH_AMONG_IGNORED") != nullptr)
+        return harness::test_main(argc, argv, crash_among_ignored_tests());
+    return harness::test_main(argc, argv);
+}

@@ -220,26 +220,31 @@ class RunTimeTexts(unittest.TestCase):
 @unittest.skipIf(os.environ.get("HARNESS_SANITIZE"), "the sanitizers handle faults themselves")
 class CrashBesideIgnoredTests(unittest.TestCase):
     def test_a_crash_never_reports_an_ignored_test_failed(self):
-        names = ["crash_a_crashes", "crash_b_ignored", "crash_c_ignored", "crash_d_ignored"]
-        # The crash lands at a different moment of the ignored tests' reporting each time.
-        for attempt in range(8):
-            for fmt in ("json", "junit"):
+        # One test crashes while the run goes through thousands of ignored ones, so the crash
+        # lands while some of them are started and not yet completed.
+        env = {**GATE, "CRASH_AMONG_IGNORED": "1"}
+        for attempt in range(3):
+            for fmt in FORMATS:
                 with self.subTest(attempt=attempt, fmt=fmt):
-                    result = run(HOSTILE_PROGRAM, arguments(fmt, *names, threads=4), env=GATE,
-                                 timeout=RUN_BOUND)
+                    result = run(HOSTILE_PROGRAM, [*UNSTABLE, "--format", fmt,
+                                                   "--test-threads", "4"],
+                                 env=env, timeout=RUN_BOUND)
                     self.assertEqual(result.status, -signal.SIGSEGV, result.err)
-                    self.check_ignored_are_not_failed(fmt, result.out, names[1:])
+                    self.check_only_the_crash_failed(fmt, result.out)
+                    self.assertNotRegex(result.err, r"\n    ignored_\d+\n")
 
-    def check_ignored_are_not_failed(self, fmt, out, ignored):
-        if fmt == "json":
-            for event in json_events(self, out):
-                if event["type"] == "test" and event["name"] in ignored:
-                    self.assertIn(event["event"], ("started", "ignored"), out)
+    def check_only_the_crash_failed(self, fmt, out):
+        if fmt in ("pretty", "terse"):
+            self.assertIn("\nfailures:\n    a_crashes\n\ntest result: FAILED. 0 passed; 1 failed;",
+                          out)
+        elif fmt == "json":
+            failed = [e["name"] for e in json_events(self, out)
+                      if e["type"] == "test" and e["event"] == "failed"]
+            self.assertEqual(failed, ["a_crashes"])
         else:
-            cases = junit_cases(self, out)
-            for name in ignored:
-                if name in cases:
-                    self.assertIsNone(cases[name].find("failure"), out)
+            failed = [name for name, case in junit_cases(self, out).items()
+                      if case.find("failure") is not None]
+            self.assertEqual(failed, ["a_crashes"])
 
 
 class OutputsThatAreNotFiles(unittest.TestCase):
