@@ -13,6 +13,7 @@
 #include "platform/clock.hpp"
 #include "platform/environment.hpp"
 #include "platform/fatal_signal.hpp"
+#include "platform/termination_request.hpp"
 #include "platform/thread.hpp"
 
 namespace harness {
@@ -172,6 +173,21 @@ void on_exit() {
     platform::exit_now(kExitStatus);
 }
 
+// The thread that installed the report, the process's main one, which a termination request
+// addressed to the whole process names.
+std::atomic<std::uint64_t> g_main_thread_id{0};
+
+// A termination request during the run completes the report as a crash does, with the request
+// for the reason; the request then ends the process by its signal. Runs on the request's own
+// thread, after the clean-ups of tests that were registered later.
+void on_termination_request() {
+    if (in_forked_child()) return;
+    if (g_published.load() == nullptr || !platform::enter_fatal_report()) return;
+    const std::string reason =
+        std::string(kTerminationReasonPrefix) + std::string(platform::termination_request_name());
+    write_fatal_report(reason, "main", g_main_thread_id.load());
+}
+
 // A report sets g_reporting before it reads g_published, and the publisher exchanges
 // g_published before it reads g_reporting; both in sequential order, so a report either reads
 // the new texts or is seen here, and then the old ones are kept for it.
@@ -185,8 +201,10 @@ void install_fatal_report() {
     static std::once_flag once;
     std::call_once(once, [] {
         remember_harness_process();
+        g_main_thread_id.store(platform::current_thread_id());
         platform::set_fatal_reporter(on_fatal_signal);
         platform::call_at_exit(on_exit);
+        platform::on_termination_request(on_termination_request);
     });
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The run's report when the process ends in the middle of it: a fatal signal on any thread, or
-// a test that calls exit or quick_exit. Such an end cannot wait for results, so the report is
-// prepared beforehand: after every run event the report driver publishes what the chosen format
-// still has to write if the run ended now, and every running test registers its capture. The
-// report is then written with plain writes and no allocation, as a signal handler must.
+// The run's report when the process ends in the middle of it: a fatal signal on any thread, a
+// test that calls exit or quick_exit, or a termination request (SIGTERM, SIGINT, SIGHUP). Such an
+// end cannot wait for results, so the report is prepared beforehand: after every run event the
+// report driver publishes what the chosen format still has to write if the run ended now, and every
+// running test registers its capture. The report is then written with plain writes and no
+// allocation, as a signal handler must.
 //
 //   install_fatal_report();                          // once, on the main thread
 //   publish_fatal_report({running_names, epilogue}); // after every run event
@@ -88,8 +89,11 @@ struct FatalReportTexts {
 
 // The reason a fatal report gives for an exit during the run.
 inline constexpr std::string_view kExitReason = "process exit";
+// A termination request's reason: this, then the request's signal ("SIGTERM").
+inline constexpr std::string_view kTerminationReasonPrefix = "terminated by signal ";
 
-// Sets the fatal-signal reporter and the exit and quick-exit handlers, once per process.
+// Sets the fatal-signal reporter, the exit and quick-exit handlers and the termination-request
+// clean-up, once per process.
 void install_fatal_report();
 
 // From now on a fatal end writes these texts (a copy is kept for ever, the process being about

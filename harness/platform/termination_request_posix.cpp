@@ -43,12 +43,23 @@ void on_request_signal(int signal) {
     _exit(128 + signal);
 }
 
-void wait_for_request(void (*cleanup)()) {
+const char* request_name(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "SIGTERM";
+    }
+}
+
+void wait_for_request() {
     unsigned char number = 0;
     while (::read(g_request_pipe[0], &number, 1) != 1) {
         if (errno != EINTR) return;
     }
-    cleanup();
+    run_termination_cleanups(request_name(number));
     end_by(number);
 }
 
@@ -64,10 +75,11 @@ void hold_exit_while_terminating() {
 }
 
 void on_termination_request(void (*cleanup)()) {
+    if (!keep_termination_cleanup(cleanup)) return;
     static std::once_flag once;
-    std::call_once(once, [cleanup] {
+    std::call_once(once, [] {
         if (pipe2(g_request_pipe, O_CLOEXEC) != 0) return;
-        std::thread(wait_for_request, cleanup).detach();
+        std::thread(wait_for_request).detach();
         for (int signal : kRequestSignals) {
             if (ignored(signal)) continue;
             struct sigaction action {};

@@ -12,13 +12,23 @@
 namespace harness::platform {
 namespace {
 
-void (*g_cleanup)() = nullptr;
 std::atomic<bool> g_terminating{false};
 
-BOOL WINAPI on_console_event(DWORD) {
+const char* request_name(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+            return "SIGINT";
+        case CTRL_BREAK_EVENT:
+            return "SIGBREAK";
+        default:
+            return "SIGTERM";
+    }
+}
+
+BOOL WINAPI on_console_event(DWORD event) {
     g_terminating = true;
     static std::once_flag once;
-    std::call_once(once, [] { g_cleanup(); });
+    std::call_once(once, [event] { run_termination_cleanups(request_name(event)); });
     return FALSE;
 }
 
@@ -29,11 +39,9 @@ void hold_exit_while_terminating() {
 }
 
 void on_termination_request(void (*cleanup)()) {
+    if (!keep_termination_cleanup(cleanup)) return;
     static std::once_flag once;
-    std::call_once(once, [cleanup] {
-        g_cleanup = cleanup;
-        SetConsoleCtrlHandler(on_console_event, TRUE);
-    });
+    std::call_once(once, [] { SetConsoleCtrlHandler(on_console_event, TRUE); });
 }
 
 }  // namespace harness::platform

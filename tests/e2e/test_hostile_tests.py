@@ -247,6 +247,48 @@ class CrashBesideIgnoredTests(unittest.TestCase):
             self.assertEqual(failed, ["a_crashes"])
 
 
+class TerminationRequests(unittest.TestCase):
+    def test_a_termination_request_completes_the_report_then_ends_by_its_signal(self):
+        for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            for fmt in FORMATS:
+                with self.subTest(signal=signal_number.name, fmt=fmt):
+                    self.check_terminated_run(signal_number, fmt)
+
+    def check_terminated_run(self, signal_number, fmt):
+        with tempfile.TemporaryDirectory() as home:
+            ready = os.path.join(home, "ready")
+            # One thread: the passing test is reported before the request arrives.
+            with subprocess.Popen(
+                    [HOSTILE_PROGRAM, *arguments(fmt, "changes_directory", "never_ends")],
+                    env=clean_environment(**GATE, READY_FILE=ready, HOSTILE_DIR="."),
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE) as child:
+                deadline = time.monotonic() + RUN_BOUND
+                while not os.path.exists(ready):
+                    self.assertIsNone(child.poll(), "the run ended before its test was ready")
+                    self.assertLess(time.monotonic(), deadline, "the test never got ready")
+                    time.sleep(0.01)
+                child.send_signal(signal_number)
+                out, err = child.communicate(timeout=RUN_BOUND)
+        reason = f"terminated by signal {signal_number.name}"
+        self.assertEqual(child.returncode, -signal_number, err)
+        err = err.decode()
+        self.assertRegex(err, rf"\nthread 'main' \(\d+\) ended the run with {reason};"
+                              r" tests running:\n    never_ends\n")
+        self.assertIn("\n---- never_ends stdout ----\noutput of the test that never ends\n", err)
+        out = out.decode()
+        check_whole_report(self, fmt, out, failed=["never_ends"], passed=["changes_directory"])
+        if fmt == "json":
+            failed = [e for e in json_events(self, out) if e.get("event") == "failed"
+                      and e["type"] == "test"]
+            self.assertEqual(failed[0]["message"], reason)
+        elif fmt == "junit":
+            self.assertEqual(
+                junit_cases(self, out)["never_ends"].find("failure").get("message"), reason)
+        else:
+            self.assertIn(f"note: {reason}", out)
+
+
 class OutputsThatAreNotFiles(unittest.TestCase):
     def outputs(self, home):
         """(how the output is named, the error line's start) for each output named by `home`'s
