@@ -42,6 +42,8 @@ void FatalEpilogue::completed(const CompletedTest& done) {
 
 void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
     const std::size_t failed = tally.failed;
+    const std::size_t ignored = tally.ignored;
+    const std::size_t ignores = tally.ignores.size();
     const std::size_t failures = tally.failures.size();
     const std::size_t notes = tally.failure_notes.size();
     std::string running_tests;
@@ -59,6 +61,9 @@ void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
     tally.successes = std::move(successes);
     tally.suite_time = suite_time;
     tally.failed = failed;
+    tally.ignored = ignored;
+    tally.ignores.erase(tally.ignores.begin() + static_cast<std::ptrdiff_t>(ignores),
+                        tally.ignores.end());
     tally.failures.erase(tally.failures.begin() + static_cast<std::ptrdiff_t>(failures),
                          tally.failures.end());
     tally.failure_notes.erase(tally.failure_notes.begin() + static_cast<std::ptrdiff_t>(notes),
