@@ -31,17 +31,20 @@ TEST_PACKAGES=("${BUILD_PACKAGES[@]}" clang-16 libclang-rt-16-dev clang-14 clang
 # names their stack frames, and Wine to run them.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 gcc-12-source)
 
-# configure_and_build PRESET [TARGET...]: configures once, then builds (reusing the build).
+# configure_and_build PRESET [TARGET...]: configures once, then builds (reusing the build) with
+# BUILD_JOBS jobs (default: one per processor); BUILD_JOBS=shared: as many as the make job
+# server that this runs under hands out (scripts/test's stages share one).
 configure_and_build() {
     local preset=$1
     shift
     if [ ! -f "build/$preset/CMakeCache.txt" ]; then
         cmake --preset "$preset" >/dev/null
     fi
-    local targets=()
+    local arguments=()
+    [ "${BUILD_JOBS:-}" = shared ] || arguments+=(-j "${BUILD_JOBS:-$(nproc)}")
     local t
-    for t in "$@"; do targets+=(--target "$t"); done
-    cmake --build --preset "$preset" -j "$(nproc)" "${targets[@]}"
+    for t in "$@"; do arguments+=(--target "$t"); done
+    cmake --build --preset "$preset" "${arguments[@]}"
 }
 # bench/sweep_proof.py --busy keeps every core busy with stress-ng.
 BENCH_PACKAGES=(stress-ng)

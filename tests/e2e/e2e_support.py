@@ -12,6 +12,9 @@ STREAM_HOOK_RACE_SWEEP = os.environ.get("STREAM_HOOK_RACE_SWEEP", "")
 VELK = os.environ.get("VELK", "")
 E2E_PROGRAM = os.environ.get("E2E_PROGRAM", "")
 SOURCE_ROOT = os.environ.get("SOURCE_ROOT", "")
+# How many compilers or builds a test may run at once: scripts/test's job count, else one per
+# processor.
+JOBS = int(os.environ.get("TEST_JOBS") or os.cpu_count() or 2)
 
 # The variables that change what the harness does; a test sets the ones it wants.
 HARNESS_VARIABLES = (

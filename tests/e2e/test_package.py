@@ -9,7 +9,7 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from e2e_support import SOURCE_ROOT
+from e2e_support import JOBS, SOURCE_ROOT
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
 CLIENT = os.path.join(SOURCE_ROOT, "tests", "e2e", "client")
@@ -20,7 +20,6 @@ ODD_NAMES = ["[open", "close]", "plain", 'quote"d', "semi;colon", "tab\there", "
 def as_in_xml(names):
     """An XML reader turns a tab in an attribute into a space, as CTest writes it raw."""
     return {name.replace("\t", " ") for name in names}
-JOBS = str(os.cpu_count() or 2)
 
 
 def sh(*args, env=None, check=True):
@@ -44,7 +43,7 @@ class Package(unittest.TestCase):
     def build_client(self, name, *configure):
         build = os.path.join(self.scratch, name)
         sh("cmake", "-S", CLIENT, "-B", build, "-DCMAKE_BUILD_TYPE=Release", *configure)
-        sh("cmake", "--build", build, "-j", JOBS)
+        sh("cmake", "--build", build, "-j", str(JOBS))
         return build
 
     def check_ctest(self, build):
@@ -81,7 +80,7 @@ class Package(unittest.TestCase):
     def test_discovery_options_and_names_that_cmake_would_split(self):
         build = os.path.join(self.scratch, "discovery")
         sh("cmake", "-S", DISCOVERY_CLIENT, "-B", build, f"-DCMAKE_PREFIX_PATH={self.prefix}")
-        built = sh("cmake", "--build", build, "-j", JOBS)
+        built = sh("cmake", "--build", build, "-j", str(JOBS))
         self.assertRegex(built.stdout + built.stderr,
                          r'the test "line\\nend" is not\s+registered with CTest')
         tests = self.ctest_tests(build)
@@ -120,7 +119,7 @@ class Package(unittest.TestCase):
         build = os.path.join(project, "build")
         # The compiler's default standard: the snippet itself must bring C++20.
         sh("cmake", "-S", project, "-B", build, f"-DCMAKE_PREFIX_PATH={self.prefix}")
-        sh("cmake", "--build", build, "-j", JOBS)
+        sh("cmake", "--build", build, "-j", str(JOBS))
         self.assertEqual(self.ctest_failed(build), {
             "adds_two_numbers": False, "parse_speed": False, "reaches_the_network": False,
             "rejects_empty_input": False, "wrong_on_purpose": True})
@@ -132,7 +131,7 @@ class Package(unittest.TestCase):
         sh("cmake", "-S", CLIENT, "-B", build, "-G", "Ninja Multi-Config",
            f"-DCMAKE_PREFIX_PATH={self.prefix}")
         for config in ("Debug", "Release"):
-            sh("cmake", "--build", build, "--config", config)
+            sh("cmake", "--build", build, "--config", config, "-j", str(JOBS))
         for config in ("Debug", "Release"):
             with self.subTest(config=config):
                 tests = self.ctest_tests(build, "-C", config)

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e_support import SOURCE_ROOT
+from e2e_support import JOBS, SOURCE_ROOT
 
 INCLUDE = os.path.join(SOURCE_ROOT, "harness", "include")
 CLIENT_FILE = os.path.join(SOURCE_ROOT, "tests", "e2e", "public_header_use.cpp")
@@ -45,7 +45,7 @@ class PublicHeaders(unittest.TestCase):
                         if standard == newest and source != CLIENT_FILE:
                             continue
                         jobs.append((compiler, [standard, include, INCLUDE], source))
-        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
             results = list(pool.map(lambda job: compile_source(*job), jobs))
         for (compiler, flags, source), (status, errors) in zip(jobs, results):
             with self.subTest(compiler=compiler, flags=flags, source=os.path.basename(source)):

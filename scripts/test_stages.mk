@@ -1,0 +1,20 @@
+# The stages of scripts/test and what each waits for, run by it as `make -j N -f` this file.
+# The builds share make's job server (their recipes start with +), so N bounds the compile
+# jobs of every stage together, and each takes more of them when the others need fewer. The
+# stages that wait on Wine come first, so that they run beside the builds that use every core.
+.PHONY: all
+all: windows.tests default.tests matrix release.tests asan.tests tsan.tests clang14.tests \
+     fuzz.tests
+
+BUILDS := windows.build default.build release.build asan.build tsan.build clang14.build \
+          fuzz.build
+TESTS := $(BUILDS:.build=.tests)
+.PHONY: $(BUILDS) $(TESTS) matrix
+
+$(BUILDS) matrix:
+	+@scripts/test_stage $@
+
+# Each preset's tests need its build; the Windows tests compare with the Linux build's programs.
+$(TESTS): %.tests: %.build
+	@scripts/test_stage $@
+windows.tests: default.build

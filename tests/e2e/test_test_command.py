@@ -1,0 +1,54 @@
+"""The test command's own surface: its command-line errors, and what a failing stage shows."""
+
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+from e2e_support import SOURCE_ROOT
+
+TEST_COMMAND = os.path.join(SOURCE_ROOT, "scripts", "test")
+TEST_STAGE = os.path.join(SOURCE_ROOT, "scripts", "test_stage")
+USAGE = "usage: scripts/test [--jobs N] [--quick]\n"
+
+
+class TestCommand(unittest.TestCase):
+    def test_bad_command_lines_stop_before_anything_runs(self):
+        cases = [
+            (["--jobs"], USAGE),
+            (["--bogus"], USAGE),
+            (["--quick", "extra"], USAGE),
+            (["--jobs", "0"], "scripts/test: --jobs takes a positive number, not '0'\n"),
+            (["--jobs=four"], "scripts/test: --jobs takes a positive number, not 'four'\n"),
+            (["--jobs", "-3"], "scripts/test: --jobs takes a positive number, not '-3'\n"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                completed = subprocess.run([TEST_COMMAND, *args], capture_output=True,
+                                           text=True, timeout=60, stdin=subprocess.DEVNULL)
+                self.assertEqual((completed.returncode, completed.stdout, completed.stderr),
+                                 (2, "", message))
+
+    def test_a_failing_stage_shows_its_whole_log_and_records_its_time(self):
+        with tempfile.TemporaryDirectory() as logs:
+            env = {**os.environ, "TEST_LOGS": logs, "TEST_JOBS": "1"}
+            completed = subprocess.run([TEST_STAGE, "no_such_preset.tests"], capture_output=True,
+                                       text=True, timeout=60, env=env, stdin=subprocess.DEVNULL)
+            log = os.path.join(logs, "no_such_preset.tests.log")
+            with open(log) as f:
+                logged = f.read()
+            self.assertIn('No such test preset in', logged)
+            self.assertNotEqual(completed.returncode, 0)
+            self.assertRegex(completed.stdout,
+                             rf"\A== no_such_preset.tests started\n"
+                             rf"== no_such_preset.tests: FAILED after \d+ s \(status \d+\); "
+                             rf"its log, {re.escape(log)}:\n"
+                             rf"{re.escape(logged)}"
+                             rf"== end of no_such_preset.tests's log\n\Z")
+            with open(os.path.join(logs, "no_such_preset.tests.time")) as f:
+                self.assertRegex(f.read(), r"\Ano_such_preset.tests \d+ FAILED\n\Z")
+
+
+if __name__ == "__main__":
+    unittest.main()
