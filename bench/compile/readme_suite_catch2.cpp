@@ -11,22 +11,7 @@
 #include <string_view>
 #include <vector>
 
-class Journal {
-  public:
-    Journal() { std::filesystem::create_directories(dir_); }
-    ~Journal() { std::filesystem::remove_all(dir_); }
-
-  protected:
-    void write(std::string_view line) { std::ofstream(path_, std::ios::app) << line << '\n'; }
-    std::vector<std::string> lines() const {
-        std::ifstream file(path_);
-        std::vector<std::string> read;
-        for (std::string line; std::getline(file, line);) read.push_back(line);
-        return read;
-    }
-    std::filesystem::path dir_ = std::filesystem::temp_directory_path() / "journal-test";
-    std::filesystem::path path_ = dir_ / "journal.txt";
-};
+#include "readme_suite_parts.hpp"
 
 TEST_CASE_METHOD(Journal, "keeps lines in order") {
     write("one");
@@ -34,12 +19,6 @@ TEST_CASE_METHOD(Journal, "keeps lines in order") {
     CHECK(lines() == std::vector<std::string>{"one", "two"});
     REQUIRE(std::filesystem::file_size(path_) <= 8u);
 }
-
-struct Unit {
-    std::string_view name;
-    double metres;
-};
-const Unit kUnits[] = {{"inch", 0.0254}, {"mile", 1609.344}, {"parsec", 3.0857e16}};
 
 TEST_CASE("units round trips") {
     for (const Unit& unit : kUnits) {

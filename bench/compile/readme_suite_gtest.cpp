@@ -11,37 +11,16 @@
 #include <string_view>
 #include <vector>
 
-class Journal : public testing::Test {
-  protected:
-    void SetUp() override {
-        std::filesystem::create_directories(dir_);
-        path_ = dir_ / "journal.txt";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    void write(std::string_view line) { std::ofstream(path_, std::ios::app) << line << '\n'; }
-    std::vector<std::string> lines() const {
-        std::ifstream file(path_);
-        std::vector<std::string> read;
-        for (std::string line; std::getline(file, line);) read.push_back(line);
-        return read;
-    }
-    std::filesystem::path dir_ = std::filesystem::path(testing::TempDir()) /
-                                 testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::path path_;
-};
+#include "readme_suite_parts.hpp"
 
-TEST_F(Journal, keeps_lines_in_order) {
+class JournalTest : public testing::Test, protected Journal {};
+
+TEST_F(JournalTest, keeps_lines_in_order) {
     write("one");
     write("two");
     EXPECT_EQ(lines(), (std::vector<std::string>{"one", "two"}));
     ASSERT_LE(std::filesystem::file_size(path_), 8u);
 }
-
-struct Unit {
-    std::string_view name;
-    double metres;
-};
-const Unit kUnits[] = {{"inch", 0.0254}, {"mile", 1609.344}, {"parsec", 3.0857e16}};
 
 class units : public testing::TestWithParam<Unit> {};
 
