@@ -22,6 +22,7 @@ class TestCommand(unittest.TestCase):
             (["--jobs", "0"], "scripts/test: --jobs takes a positive number, not '0'\n"),
             (["--jobs=four"], "scripts/test: --jobs takes a positive number, not 'four'\n"),
             (["--jobs", "-3"], "scripts/test: --jobs takes a positive number, not '-3'\n"),
+            (["--jobs", "00"], "scripts/test: --jobs takes a positive number, not '00'\n"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
