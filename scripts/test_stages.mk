@@ -3,15 +3,16 @@
 # jobs of every stage together, and each takes more of them when the others need fewer. The
 # stages that wait on Wine come first, so that they run beside the builds that use every core.
 .PHONY: all
-all: windows.tests default.tests matrix release.tests asan.tests tsan.tests clang14.tests \
-     fuzz.tests
+all: windows.tests default.tests matrix libcxx release.tests asan.tests tsan.tests \
+     clang14.tests fuzz.tests
 
 BUILDS := windows.build default.build release.build asan.build tsan.build clang14.build \
           fuzz.build
 TESTS := $(BUILDS:.build=.tests)
-.PHONY: $(BUILDS) $(TESTS) matrix
+.PHONY: $(BUILDS) $(TESTS) matrix libcxx
 
-$(BUILDS) matrix:
+# The libc++ build runs its tests itself, as scripts/libcxx does alone.
+$(BUILDS) matrix libcxx:
 	+@scripts/test_stage $@
 
 # Each preset's tests need its build; the Windows tests compare with the Linux build's programs.
