@@ -37,17 +37,4 @@ TEST_CASE("random order is repeatable") {
     CHECK(draws[0] != draws[1]);
 }
 
-TEST_CASE("writes the shared lock file") {
-    const std::filesystem::path lock = std::filesystem::temp_directory_path() / "example.lock";
-    std::ofstream(lock) << "writes the shared lock file";
-    CHECK(std::filesystem::exists(lock) == true);
-    std::filesystem::remove(lock);
-}
-
-TEST_CASE("wrong on purpose") {
-    const char* missing = nullptr;
-    CHECK(missing == std::string_view("text").data());
-    INFO("alphabetical");
-    CHECK('b' < 'a');
-    CHECK(std::string_view("abc").empty());
-}
+#include "readme_suite_common_cases.inc"
