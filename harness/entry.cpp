@@ -104,13 +104,31 @@ std::optional<int> refused_output_file(const RunOptions& options) {
 }
 
 // The JUnit document's file, absolute so that a test that changes the directory does not move
-// it, and emptied, so that no earlier run's document stands for this one if the run ends early.
-Result<std::filesystem::path> prepared_junit_file(const std::filesystem::path& named) {
+// it, and emptied and kept open, so that no earlier run's document stands for this one and a
+// run that ends early completes its own there.
+struct JunitFile {
+    std::filesystem::path path;
+    platform::OutputFile open;
+};
+
+Result<JunitFile> prepared_junit_file(const std::filesystem::path& named) {
     Result<std::filesystem::path> path = platform::absolute_path(named);
     if (!path) return path.error();
-    if (Status emptied = platform::write_file(*path, ""); !emptied) return emptied.error();
-    return path;
+    Result<platform::OutputFile> open = platform::OutputFile::create_or_truncate(*path);
+    if (!open) return open.error();
+    return JunitFile{std::move(*path), std::move(*open)};
 }
+
+// The JUnit file is a fatal report's target for one run.
+class FatalReportFile {
+  public:
+    explicit FatalReportFile(const std::optional<JunitFile>& file) {
+        if (file) set_fatal_report_file(&file->open);
+    }
+    ~FatalReportFile() { set_fatal_report_file(nullptr); }
+    FatalReportFile(const FatalReportFile&) = delete;
+    FatalReportFile& operator=(const FatalReportFile&) = delete;
+};
 
 int list(TestList tests, const RunOptions& options) {
     auto output = make_stdout_output();
@@ -127,9 +145,9 @@ int run(TestList tests, const RunOptions& options) {
     const std::size_t thread_count = *thread_count_read;
     const bool use_colour = colour_wanted(options, platform::stdout_is_terminal());
     if (const std::optional<int> refused = refused_output_file(options)) return *refused;
-    std::optional<std::filesystem::path> junit_file;
+    std::optional<JunitFile> junit_file;
     if (options.xml_output_file) {
-        Result<std::filesystem::path> prepared = prepared_junit_file(*options.xml_output_file);
+        Result<JunitFile> prepared = prepared_junit_file(*options.xml_output_file);
         if (!prepared) return fail_with_junit_error(*options.xml_output_file, prepared.error());
         junit_file = std::move(*prepared);
     }
@@ -155,7 +173,11 @@ int run(TestList tests, const RunOptions& options) {
         options.xml_output_file ? static_cast<ReportFormatter&>(console_and_junit) : *console;
     auto driver = ReportDriver::create(formatter, options);
     if (!driver) return fail_with_io_error(driver.error());
+    const FatalReportFile fatal_report_file(junit_file);
     (*driver)->keep_fatal_report(std::make_unique<FatalEpilogue>(*console));
+    if (junit_file)
+        (*driver)->keep_fatal_report(
+            std::make_unique<FatalEpilogue>(junit, FatalReportTarget::junit_file));
     if (Status ran =
             run_tests(options, prepare_selected_run(tests, options), thread_count, **driver);
         !ran)
@@ -163,7 +185,7 @@ int run(TestList tests, const RunOptions& options) {
     Result<bool> success = (*driver)->finish();
     if (!success) return fail_with_io_error(success.error());
     if (junit_file)
-        if (Status written = platform::write_file(*junit_file, xml_document.text()); !written)
+        if (Status written = junit_file->open.write_all(xml_document.text()); !written)
             return fail_with_junit_error(*options.xml_output_file, written.error());
     if (const std::size_t outside = checks_failed_outside_tests(); outside > 0)
         (void)platform::write_stderr(failed_outside_tests_line(outside));

@@ -46,7 +46,19 @@ struct Published {
     TextWithOutputs epilogue;
 };
 
-std::atomic<const Published*> g_published{nullptr};
+// By target: standard output, the JUnit file.
+std::array<std::atomic<const Published*>, 2> g_published{};
+std::atomic<const platform::OutputFile*> g_report_file{nullptr};
+// While the report writes the JUnit file's part: that file; else null, for standard output.
+const platform::OutputFile* g_writing_file = nullptr;
+
+std::atomic<const Published*>& published_for(FatalReportTarget target) {
+    return g_published[target == FatalReportTarget::standard_output ? 0 : 1];
+}
+
+bool anything_published() {
+    return g_published[0].load() != nullptr || g_published[1].load() != nullptr;
+}
 std::array<std::atomic<CaptureRecord*>, kCaptureSlots> g_captures{};
 // Held by the report driver while it writes; taken for good by a fatal report.
 std::atomic<std::uint64_t> g_write_section_owner{0};
@@ -57,7 +69,10 @@ void write_error(std::string_view text) {
 }
 
 void write_output(std::string_view text) {
-    platform::write_signal_safe(platform::StandardStream::output, text.data(), text.size());
+    if (g_writing_file != nullptr)
+        g_writing_file->write_signal_safe(text);
+    else
+        platform::write_signal_safe(platform::StandardStream::output, text.data(), text.size());
 }
 
 // A captured output in its form, gathered in a buffer of static storage (the report may run
@@ -118,6 +133,17 @@ void write_text_with_outputs(const TextWithOutputs& shown, std::optional<std::st
     write_text(text.substr(written));
 }
 
+// What the published document still has to write, with `reason` in its reason slots.
+void write_document(const Published& published, std::string_view reason) {
+    write_output(published.head);
+    const HistoryNode* node = published.history;
+    for (std::size_t i = 0; i < published.history_count && node != nullptr; ++i) {
+        write_text_with_outputs(node->text, std::nullopt);
+        node = node->next.load();
+    }
+    write_text_with_outputs(published.epilogue, reason);
+}
+
 // Written into a caller's buffer, as the handler may not allocate.
 std::string_view decimal(std::uint64_t value, std::array<char, 20>& digits) {
     std::size_t start = digits.size();
@@ -167,7 +193,7 @@ void on_fatal_signal(const platform::FatalEvent& event) {
 
 void on_exit() {
     if (in_forked_child()) return;
-    if (g_published.load() == nullptr || !platform::enter_fatal_report()) return;
+    if (!anything_published() || !platform::enter_fatal_report()) return;
     write_fatal_report(kExitReason, platform::current_thread_name().value_or("<unknown>"),
                        platform::current_thread_id());
     platform::exit_now(kExitStatus);
@@ -182,7 +208,7 @@ std::atomic<std::uint64_t> g_main_thread_id{0};
 // thread, after the clean-ups of tests that were registered later.
 void on_termination_request() {
     if (in_forked_child()) return;
-    if (g_published.load() == nullptr || !platform::enter_fatal_report()) return;
+    if (!anything_published() || !platform::enter_fatal_report()) return;
     const std::string reason =
         std::string(kTerminationReasonPrefix) + std::string(platform::termination_request_name());
     write_fatal_report(reason, "main", g_main_thread_id.load());
@@ -208,15 +234,19 @@ void install_fatal_report() {
     });
 }
 
-void publish_fatal_report(FatalReportTexts texts) {
-    retire(g_published.exchange(new Published{
+void set_fatal_report_file(const platform::OutputFile* file) {
+    g_report_file.store(file);
+}
+
+void publish_fatal_report(FatalReportTexts texts, FatalReportTarget target) {
+    retire(published_for(target).exchange(new Published{
         std::move(texts.running_tests), std::move(texts.head),
         texts.history != nullptr ? texts.history->first() : nullptr,
         texts.history != nullptr ? texts.history_count : 0, std::move(texts.epilogue)}));
 }
 
-void withdraw_fatal_report() {
-    retire(g_published.exchange(nullptr));
+void withdraw_fatal_report(FatalReportTarget target) {
+    retire(published_for(target).exchange(nullptr));
 }
 
 ReportHistory::~ReportHistory() {
@@ -286,7 +316,7 @@ void write_fatal_report(std::string_view reason, std::string_view thread_name,
     g_reporting.store(true);
     const std::uint64_t self = platform::current_thread_id();
     take_write_section(self);
-    const Published* published = g_published.load();
+    const Published* published = g_published[0].load();
     std::array<char, 20> digits{};
     write_error("\nthread '");
     write_error(thread_name);
@@ -296,18 +326,16 @@ void write_fatal_report(std::string_view reason, std::string_view thread_name,
     write_error(reason);
     if (published == nullptr) {
         write_error("\n");
-        return;
+    } else {
+        write_error("; tests running:\n");
+        write_error(published->running_tests);
+        write_captures();
+        write_document(*published, reason);
     }
-    write_error("; tests running:\n");
-    write_error(published->running_tests);
-    write_captures();
-    write_output(published->head);
-    const HistoryNode* node = published->history;
-    for (std::size_t i = 0; i < published->history_count && node != nullptr; ++i) {
-        write_text_with_outputs(node->text, std::nullopt);
-        node = node->next.load();
-    }
-    write_text_with_outputs(published->epilogue, reason);
+    const Published* for_file = g_published[1].load();
+    g_writing_file = g_report_file.load();
+    if (for_file != nullptr && g_writing_file != nullptr) write_document(*for_file, reason);
+    g_writing_file = nullptr;
 }
 
 }  // namespace harness

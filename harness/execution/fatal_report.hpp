@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/capture.hpp"
+#include "platform/files.hpp"
 #include "platform/utf8.hpp"
 
 namespace harness {
@@ -92,15 +93,25 @@ inline constexpr std::string_view kExitReason = "process exit";
 // A termination request's reason: this, then the request's signal ("SIGTERM").
 inline constexpr std::string_view kTerminationReasonPrefix = "terminated by signal ";
 
+// Where a publication goes: standard output, or the JUnit file that XML_OUTPUT_FILE names
+// (set_fatal_report_file), whose document a fatal end completes too.
+enum class FatalReportTarget { standard_output, junit_file };
+
+// The open file a junit_file publication is written to; null for none. The file must stay
+// open while a junit_file publication stands.
+void set_fatal_report_file(const platform::OutputFile* file);
+
 // Sets the fatal-signal reporter, the exit and quick-exit handlers and the termination-request
 // clean-up, once per process.
 void install_fatal_report();
 
 // From now on a fatal end writes these texts (a copy is kept for ever, the process being about
 // to end when it is read).
-void publish_fatal_report(FatalReportTexts texts);
-// A fatal end writes nothing more of the run; an exit is an ordinary one.
-void withdraw_fatal_report();
+// Standard error gets the standard output publication's running tests only.
+void publish_fatal_report(FatalReportTexts texts,
+                          FatalReportTarget target = FatalReportTarget::standard_output);
+// A fatal end writes nothing more of the run there; without any, an exit is an ordinary one.
+void withdraw_fatal_report(FatalReportTarget target = FatalReportTarget::standard_output);
 
 // Holds a fatal report back while the report driver writes to standard output, so the
 // report never cuts into one of its lines; the report waits a bounded time for it.

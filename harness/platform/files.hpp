@@ -70,6 +70,8 @@ class OutputFile {
     ~OutputFile();
 
     Status write_all(std::string_view text);
+    // The same with plain system calls, safe in a signal handler; failures are ignored.
+    void write_signal_safe(std::string_view text) const;
 
   private:
     explicit OutputFile(std::intptr_t fd) : fd_(fd) {}

@@ -105,4 +105,13 @@ Status OutputFile::write_all(std::string_view text) {
     return write_all_to_descriptor(fd_, text);
 }
 
+void OutputFile::write_signal_safe(std::string_view text) const {
+    while (fd_ >= 0 && !text.empty()) {
+        const ssize_t written = ::write(static_cast<int>(fd_), text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 }  // namespace harness::platform

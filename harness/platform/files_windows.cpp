@@ -132,4 +132,15 @@ Status OutputFile::write_all(std::string_view text) {
     return write_all_to_descriptor(fd_, text);
 }
 
+void OutputFile::write_signal_safe(std::string_view text) const {
+    while (fd_ != -1 && !text.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
+        if (!WriteFile(reinterpret_cast<HANDLE>(fd_), text.data(), chunk, &written, nullptr) ||
+            written == 0)
+            return;
+        text.remove_prefix(written);
+    }
+}
+
 }  // namespace harness::platform

@@ -26,7 +26,7 @@ CompletedTest ended_by_the_reason(const TestEntry& entry) {
 }  // namespace
 
 FatalEpilogue::~FatalEpilogue() {
-    withdraw_fatal_report();
+    withdraw_fatal_report(target_);
 }
 
 void FatalEpilogue::started(const TestEntry& entry) {
@@ -69,7 +69,8 @@ void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
     tally.failure_notes.erase(tally.failure_notes.begin() + static_cast<std::ptrdiff_t>(notes),
                               tally.failure_notes.end());
     publish_fatal_report({std::move(running_tests), std::move(ending.head), ending.history,
-                          ending.history_count, std::move(ending.tail)});
+                          ending.history_count, std::move(ending.tail)},
+                         target_);
 }
 
 }  // namespace harness

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/outcome.hpp"
+#include "execution/fatal_report.hpp"
 #include "reports/formatter.hpp"
 #include "reports/run_tally.hpp"
 
@@ -18,8 +19,10 @@ namespace harness {
 
 class FatalEpilogue {
   public:
-    // `formatter` is the run's own, and must outlive the epilogue.
-    explicit FatalEpilogue(const ReportFormatter& formatter) : formatter_(formatter) {}
+    // `formatter` is the run's own (or the JUnit file's), and must outlive the epilogue.
+    explicit FatalEpilogue(const ReportFormatter& formatter,
+                           FatalReportTarget target = FatalReportTarget::standard_output)
+        : formatter_(formatter), target_(target) {}
     // Withdraws the report: the run is over.
     ~FatalEpilogue();
     FatalEpilogue(const FatalEpilogue&) = delete;
@@ -32,6 +35,7 @@ class FatalEpilogue {
 
   private:
     const ReportFormatter& formatter_;
+    const FatalReportTarget target_;
     std::vector<CompletedTest> running_;  // in start order, each failed with the reason
 };
 

@@ -23,14 +23,14 @@ ReportDriver::ReportDriver(ReportFormatter& formatter, const RunOptions& options
       started_(std::chrono::steady_clock::now()) {}
 
 void ReportDriver::keep_fatal_report(std::unique_ptr<FatalEpilogue> epilogue) {
-    fatal_epilogue_ = std::move(epilogue);
+    fatal_epilogues_.push_back(std::move(epilogue));
     refresh_fatal_report();
 }
 
 void ReportDriver::refresh_fatal_report() {
-    if (!fatal_epilogue_) return;
-    fatal_epilogue_->publish(tally_, std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         std::chrono::steady_clock::now() - started_));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now() - started_);
+    for (const auto& epilogue : fatal_epilogues_) epilogue->publish(tally_, elapsed);
 }
 
 Status ReportDriver::filtered_out(std::size_t count) {
@@ -51,7 +51,7 @@ Status ReportDriver::run_started(std::size_t count, std::optional<std::uint64_t>
 Status ReportDriver::test_started(const TestEntry& entry) {
     const ReportWriteSection writing;
     Status started = formatter_.test_start(entry);
-    if (fatal_epilogue_) fatal_epilogue_->started(entry);
+    for (const auto& epilogue : fatal_epilogues_) epilogue->started(entry);
     refresh_fatal_report();
     return started;
 }
@@ -63,7 +63,7 @@ Status ReportDriver::timeout(const TestEntry& entry) {
 
 Status ReportDriver::test_completed(CompletedTest completed) {
     const ReportWriteSection writing;
-    if (fatal_epilogue_) fatal_epilogue_->completed(completed);
+    for (const auto& epilogue : fatal_epilogues_) epilogue->completed(completed);
     if (Status written = log_.write(run_log_line(completed)); !written) return written;
     // Nothing shows a passing test's output unless it is asked for, and the run log never
     // does: it is freed here, before the formatter or the tally sees the test.
@@ -77,7 +77,7 @@ Status ReportDriver::test_completed(CompletedTest completed) {
 
 Result<bool> ReportDriver::finish() {
     const ReportWriteSection writing;
-    fatal_epilogue_.reset();
+    fatal_epilogues_.clear();
     tally_.suite_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now() - started_);
     if (!options_.fail_fast && tally_.current_test_count() != tally_.total) {

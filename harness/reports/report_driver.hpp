@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "execution/run_events.hpp"
 #include "options/run_options.hpp"
@@ -21,7 +22,7 @@ class ReportDriver final : public RunEventSink {
                                                         const RunOptions& options);
 
     // From now on, after every event, keeps the report of a fatal end of the run up to date
-    // (see fatal_epilogue.hpp); `finish` withdraws it.
+    // (see fatal_epilogue.hpp); `finish` withdraws it. Called once per target.
     void keep_fatal_report(std::unique_ptr<FatalEpilogue> epilogue);
 
     Status filtered_out(std::size_t count) override;
@@ -42,7 +43,7 @@ class ReportDriver final : public RunEventSink {
     LogFile log_;
     RunTally tally_;
     std::chrono::steady_clock::time_point started_;
-    std::unique_ptr<FatalEpilogue> fatal_epilogue_;
+    std::vector<std::unique_ptr<FatalEpilogue>> fatal_epilogues_;
 
     void refresh_fatal_report();
 };

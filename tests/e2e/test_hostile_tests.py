@@ -122,18 +122,22 @@ class LateThreads(unittest.TestCase):
 
 
 class XmlOutputFile(unittest.TestCase):
-    def test_an_earlier_run_s_document_never_stands_for_a_run_that_crashed(self):
-        for misbehaviour in ("null-dereference", "exit"):
-            with self.subTest(misbehaviour=misbehaviour), tempfile.TemporaryDirectory() as home:
-                path = os.path.join(home, "report.xml")
-                stale = '<testsuites failures="0"/>'
-                with open(path, "w") as file:
-                    file.write(stale)
-                run(MISBEHAVING_PROGRAM, arguments("pretty", "a_passes_first", "misbehaves"),
-                    env={**GATE, "MISBEHAVIOUR": misbehaviour, "XML_OUTPUT_FILE": path},
-                    timeout=RUN_BOUND)
-                with open(path) as file:
-                    self.assertNotIn(stale, file.read())
+    def test_the_document_is_emptied_at_start_and_completed_on_a_crash_or_an_exit(self):
+        for misbehaviour, reason in (("null-dereference", "fatal signal SIGSEGV"),
+                                     ("exit", "process exit")):
+            for fmt in ("pretty", "json"):
+                with self.subTest(misbehaviour=misbehaviour, fmt=fmt), \
+                        tempfile.TemporaryDirectory() as home:
+                    path = os.path.join(home, "report.xml")
+                    with open(path, "w") as stale:
+                        stale.write('<testsuites failures="0"/>')
+                    run(MISBEHAVING_PROGRAM, arguments(fmt, "a_passes_first", "misbehaves"),
+                        env={**GATE, "MISBEHAVIOUR": misbehaviour, "XML_OUTPUT_FILE": path},
+                        timeout=RUN_BOUND)
+                    with open(path) as file:
+                        cases = junit_cases(self, file.read())
+                    self.assertIsNone(cases["a_passes_first"].find("failure"))
+                    self.assertEqual(cases["misbehaves"].find("failure").get("message"), reason)
 
     def test_a_relative_path_is_taken_from_the_directory_the_run_started_in(self):
         with tempfile.TemporaryDirectory() as home:
@@ -258,9 +262,11 @@ class TerminationRequests(unittest.TestCase):
         with tempfile.TemporaryDirectory() as home:
             ready = os.path.join(home, "ready")
             # One thread: the passing test is reported before the request arrives.
+            junit_file = os.path.join(home, "report.xml")
             with subprocess.Popen(
                     [HOSTILE_PROGRAM, *arguments(fmt, "changes_directory", "never_ends")],
-                    env=clean_environment(**GATE, READY_FILE=ready, HOSTILE_DIR="."),
+                    env=clean_environment(**GATE, READY_FILE=ready, HOSTILE_DIR=".",
+                                          XML_OUTPUT_FILE=junit_file),
                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                     stderr=subprocess.PIPE) as child:
                 deadline = time.monotonic() + RUN_BOUND
@@ -270,7 +276,11 @@ class TerminationRequests(unittest.TestCase):
                     time.sleep(0.01)
                 child.send_signal(signal_number)
                 out, err = child.communicate(timeout=RUN_BOUND)
+            with open(junit_file) as file:
+                in_file = junit_cases(self, file.read())
         reason = f"terminated by signal {signal_number.name}"
+        self.assertEqual(in_file["never_ends"].find("failure").get("message"), reason)
+        self.assertIsNone(in_file["changes_directory"].find("failure"))
         self.assertEqual(child.returncode, -signal_number, err)
         err = err.decode()
         self.assertRegex(err, rf"\nthread 'main' \(\d+\) ended the run with {reason};"
