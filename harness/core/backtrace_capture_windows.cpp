@@ -57,12 +57,21 @@ std::string hexadecimal(std::uintptr_t address) {
     return text;
 }
 
+// The symbol of the compiled function: its mangled name, which the debug information leaves
+// out for functions of internal linkage, gives the namespaces and parameters, as on the other
+// systems ("(anonymous namespace)::check()", not "check").
+void take_symbol(void* data, std::uintptr_t, const char* symbol, std::uintptr_t, std::uintptr_t) {
+    if (symbol != nullptr) static_cast<BacktraceFrame*>(data)->function = demangled(symbol);
+}
+
 BacktraceFrame named_frame(backtrace_state* state, std::uintptr_t linked_address) {
     BacktraceFrame frame;
     if (state == nullptr) return frame;
-    // The symbol table is not asked: it would name an address outside the executable after
-    // the last symbol before it.
     backtrace_pcinfo(state, linked_address, take_position, ignore_error, &frame);
+    // The symbol table is asked only for an address that the debug information covers: for
+    // one outside the executable it would give the last symbol before it.
+    if (!frame.function.empty())
+        backtrace_syminfo(state, linked_address, take_symbol, ignore_error, &frame);
     return frame;
 }
 

@@ -401,7 +401,7 @@ class BacktraceUnderWine(unittest.TestCase):
         # Frames outside the executable's debug information (the system's) show an address.
         for _, function in frames:
             self.assertRegex(function, r"^(0x[0-9a-f]+|[^ ].*)$")
-        self.assertIn("harness_test_fn_fail_panic", [function for _, function in frames])
+        self.assertIn("harness_test_fn_fail_panic()", [function for _, function in frames])
 
 
 class StackOverflowUnderWine(unittest.TestCase):

@@ -187,18 +187,21 @@ class WindowsUserCases(unittest.TestCase):
             self.assertEqual(child.wait(timeout=RUN_SECONDS), 101)
         self.assertIn("error: Unrecognized option: 'é ✓'", shown.decode("utf-8", "replace"))
 
-    def test_backtrace_names_the_test_function_and_its_line(self):
-        result = run_exe(E2E_PROGRAM, ["fail_panic", "--exact"], {"HARNESS_BACKTRACE": "1"})
+    def test_backtrace_names_and_trims_frames_as_on_linux(self):
+        args, env = ["fail_panic", "--exact"], {"HARNESS_BACKTRACE": "1"}
+        result = run_exe(E2E_PROGRAM, args, env)
         self.assertEqual(result.status, 101, result.err)
-        self.assertIn("stack backtrace:\n   0: harness_test_fn_fail_panic\n"
+        self.assertIn("stack backtrace:\n   0: harness_test_fn_fail_panic()\n"
                       "             at tests/e2e/program.cpp:17\n"
                       "note: frames of the panic machinery and the runner are left out;",
                       result.out)
-        full = run_exe(E2E_PROGRAM, ["fail_panic", "--exact"], {"HARNESS_BACKTRACE": "full"})
+        host = run(host_program(E2E_PROGRAM), args, env)
+        trace = re.compile(r"stack backtrace:\n.*?\nnote: ", re.S)
+        self.assertEqual(trace.search(result.out)[0], trace.search(host.out)[0])
+        full = run_exe(E2E_PROGRAM, args, {"HARNESS_BACKTRACE": "full"})
         frames = re.findall(r"^ *\d+: (.*)$", full.out, re.MULTILINE)
         self.assertIn("harness::capture_backtrace()", frames)
         self.assertTrue(any(f.startswith("harness::call_test_function(") for f in frames), frames)
-
 
 if __name__ == "__main__":
     unittest.main()
