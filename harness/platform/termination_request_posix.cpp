@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,16 +20,8 @@ namespace {
 constexpr std::array<int, 3> kRequestSignals = {SIGINT, SIGTERM, SIGHUP};
 
 int g_request_pipe[2] = {-1, -1};
+ino_t g_pipe_inode = 0;  // of the pipe made here
 volatile sig_atomic_t g_terminating = 0;
-
-// Async-signal-safe: one flag and one write of one byte, errno kept.
-void on_request_signal(int signal) {
-    g_terminating = 1;
-    const int saved = errno;
-    const unsigned char number = static_cast<unsigned char>(signal);
-    static_cast<void>(::write(g_request_pipe[1], &number, 1));
-    errno = saved;
-}
 
 [[noreturn]] void end_by(int signal) {
     struct sigaction fallback {};
@@ -41,6 +34,19 @@ void on_request_signal(int signal) {
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     raise(signal);
     _exit(128 + signal);
+}
+
+// Async-signal-safe: one flag and one write of one byte, errno kept. A test that closed the
+// pipe (daemon style, every descriptor) leaves no way to the cleanup thread, and its number may
+// now be a file of the test's: the request then ends the process at once, as by default.
+void on_request_signal(int signal) {
+    g_terminating = 1;
+    const int saved = errno;
+    struct stat now {};
+    if (fstat(g_request_pipe[1], &now) != 0 || now.st_ino != g_pipe_inode) end_by(signal);
+    const unsigned char number = static_cast<unsigned char>(signal);
+    static_cast<void>(::write(g_request_pipe[1], &number, 1));
+    errno = saved;
 }
 
 const char* request_name(int signal) {
@@ -79,6 +85,8 @@ void on_termination_request(void (*cleanup)()) {
     static std::once_flag once;
     std::call_once(once, [] {
         if (pipe2(g_request_pipe, O_CLOEXEC) != 0) return;
+        struct stat made {};
+        if (fstat(g_request_pipe[1], &made) == 0) g_pipe_inode = made.st_ino;
         std::thread(wait_for_request).detach();
         for (int signal : kRequestSignals) {
             if (ignored(signal)) continue;

@@ -124,6 +124,12 @@ HARNESS_TEST(closes_descriptors_daemon_style) {
     // Left open, as a daemon keeps its log.
 }
 
+HARNESS_TEST(closes_descriptors_then_never_ends) {
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    tell_ready();
+    std::this_thread::sleep_for(std::chrono::seconds(120));
+}
+
 HARNESS_TEST(closes_a_descriptor_range) {
     close_range(3, ~0U, 0);
 }

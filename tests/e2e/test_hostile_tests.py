@@ -24,6 +24,7 @@ MISBEHAVING_PROGRAM = os.environ.get("MISBEHAVING_PROGRAM", "")
 HOSTILE_PROGRAM = os.path.join(os.path.dirname(MISBEHAVING_PROGRAM), "hostile_program")
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 FORMATS = ("pretty", "terse", "json", "junit")
+THREAD_SANITIZER = os.environ.get("HARNESS_SANITIZE") == "thread"
 # Every run here ends in well under a second; a hang fails its own case only.
 RUN_BOUND = 60
 
@@ -123,8 +124,11 @@ class LateThreads(unittest.TestCase):
 
 class XmlOutputFile(unittest.TestCase):
     def test_the_document_is_emptied_at_start_and_completed_on_a_crash_or_an_exit(self):
-        for misbehaviour, reason in (("null-dereference", "fatal signal SIGSEGV"),
-                                     ("exit", "process exit")):
+        ends = [("exit", "process exit")]
+        # The sanitizers handle faults themselves.
+        if not os.environ.get("HARNESS_SANITIZE"):
+            ends.append(("null-dereference", "fatal signal SIGSEGV"))
+        for misbehaviour, reason in ends:
             for fmt in ("pretty", "json"):
                 with self.subTest(misbehaviour=misbehaviour, fmt=fmt), \
                         tempfile.TemporaryDirectory() as home:
@@ -151,6 +155,8 @@ class XmlOutputFile(unittest.TestCase):
             junit_cases(self, open(os.path.join(home, "report.xml")).read())
 
 
+@unittest.skipIf(THREAD_SANITIZER,
+                 "closing every descriptor races with the harness's threads that wait on one")
 class ReportDescriptor(unittest.TestCase):
     CLOSED_LINE = "error: a test closed the report's output\n"
 
@@ -251,12 +257,36 @@ class CrashBesideIgnoredTests(unittest.TestCase):
             self.assertEqual(failed, ["a_crashes"])
 
 
+def wait_until_ready(test, child, ready):
+    """Waits, a bounded time, for `child`'s test to create the file `ready`."""
+    deadline = time.monotonic() + RUN_BOUND
+    while not os.path.exists(ready):
+        test.assertIsNone(child.poll(), "the run ended before its test was ready")
+        test.assertLess(time.monotonic(), deadline, "the test never got ready")
+        time.sleep(0.01)
+
+
+# The report reads the running tests' captures without their locks, as after a crash, and a
+# test here closes the descriptors the harness's threads wait on: both are races on purpose.
+@unittest.skipIf(THREAD_SANITIZER, "the thread sanitizer reports them")
 class TerminationRequests(unittest.TestCase):
     def test_a_termination_request_completes_the_report_then_ends_by_its_signal(self):
         for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             for fmt in FORMATS:
                 with self.subTest(signal=signal_number.name, fmt=fmt):
                     self.check_terminated_run(signal_number, fmt)
+
+    def test_a_request_still_ends_a_run_whose_test_closed_every_descriptor(self):
+        with tempfile.TemporaryDirectory() as home:
+            ready = os.path.join(home, "ready")
+            with subprocess.Popen(
+                    [HOSTILE_PROGRAM, *arguments("json", "closes_descriptors_then_never_ends")],
+                    env=clean_environment(**GATE, READY_FILE=ready), stdin=subprocess.DEVNULL,
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE) as child:
+                wait_until_ready(self, child, ready)
+                child.send_signal(signal.SIGTERM)
+                child.communicate(timeout=RUN_BOUND)
+        self.assertEqual(child.returncode, -signal.SIGTERM)
 
     def check_terminated_run(self, signal_number, fmt):
         with tempfile.TemporaryDirectory() as home:
@@ -269,11 +299,7 @@ class TerminationRequests(unittest.TestCase):
                                           XML_OUTPUT_FILE=junit_file),
                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                     stderr=subprocess.PIPE) as child:
-                deadline = time.monotonic() + RUN_BOUND
-                while not os.path.exists(ready):
-                    self.assertIsNone(child.poll(), "the run ended before its test was ready")
-                    self.assertLess(time.monotonic(), deadline, "the test never got ready")
-                    time.sleep(0.01)
+                wait_until_ready(self, child, ready)
                 child.send_signal(signal_number)
                 out, err = child.communicate(timeout=RUN_BOUND)
             with open(junit_file) as file:
