@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "core/failure_texts.hpp"
 #include "core/notes.hpp"
 #include "core/panic_report.hpp"
-#include "harness/assert.hpp"
 #include "harness/panic.hpp"
 
 namespace harness {
@@ -26,25 +26,12 @@ std::string assertion_text(std::string_view op, const std::string& left, const s
                            std::optional<std::string_view> message) {
     std::string text = "assertion `left " + std::string(op) + " right` failed";
     if (message) text += ": " + std::string(*message);
-    text += "\n  left: " + left + "\n right: " + right;
-    return text;
+    return text + relation_tail(left, right);
 }
 
 void assertion_failed(std::string_view op, const std::string& left, const std::string& right,
                       std::optional<std::string_view> message, SourceLocation location) {
     panic(assertion_text(op, left, right, message), location);
-}
-
-std::string boolean_assertion_text(std::string_view expression,
-                                   std::optional<std::string_view> message) {
-    std::string text = "assertion failed: " + std::string(expression);
-    if (message) text += ": " + std::string(*message);
-    return text;
-}
-
-void boolean_assertion_failed(std::string_view expression, std::optional<std::string_view> message,
-                              SourceLocation location) {
-    panic(boolean_assertion_text(expression, message), location);
 }
 
 }  // namespace detail

@@ -186,7 +186,10 @@ std::string last_panic_report() {
 std::string current_exception_type_name() {
     const std::type_info* type = abi::__cxa_current_exception_type();
     if (type == nullptr) return "<unknown>";
-    return detail::type_name(*type);
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type->name());
 }
 
 }  // namespace harness

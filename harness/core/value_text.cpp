@@ -2,12 +2,10 @@
 
 #include "harness/value_text.hpp"
 
-#include <cxxabi.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <string_view>
 
 namespace harness::detail {
 namespace {
@@ -54,11 +52,21 @@ std::string address_text(const volatile void* address) {
     return "0x" + std::string(buffer, end);
 }
 
-std::string type_name(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+std::string type_name_in_signature(std::string_view signature) {
+    // g++: "... [with T = geometry::Point; std::string = ...]"; clang: "... [T = geometry::Point]".
+    const std::string_view marker = "T = ";
+    const std::size_t start = signature.find(marker);
+    if (start == std::string_view::npos) return std::string(signature);
+    std::string_view name = signature.substr(start + marker.size());
+    const std::size_t end = name.find(';');
+    name = name.substr(0, end != std::string_view::npos ? end : name.rfind(']'));
+    // Both compilers, and the demangler, then say "(anonymous namespace)".
+    std::string text(name);
+    const std::string_view anonymous = "{anonymous}";
+    for (std::size_t at = text.find(anonymous); at != std::string::npos;
+         at = text.find(anonymous, at))
+        text.replace(at, anonymous.size(), "(anonymous namespace)");
+    return text;
 }
 
 }  // namespace harness::detail

@@ -45,10 +45,17 @@ struct Opaque {
     bool operator==(const Opaque&) const = default;
 };
 
+template <class T>
+struct Box {
+    T held;
+};
+
 }  // namespace sample
 
 namespace harness {
 namespace {
+
+struct Hidden {};
 
 struct TextCase {
     const char* what;
@@ -182,7 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return value_text(Error::simple(ErrorKind::BrokenPipe)); },
                  "Kind(BrokenPipe)"},
         TextCase{"a type that cannot be printed is named",
-                 [] { return value_text(sample::Opaque{}); }, "sample::Opaque { .. }"}),
+                 [] { return value_text(sample::Opaque{}); }, "sample::Opaque { .. }"},
+        TextCase{"a template's name holds its arguments",
+                 [] { return value_text(sample::Box<sample::Opaque>{}); },
+                 "sample::Box<sample::Opaque> { .. }"},
+        TextCase{"an anonymous namespace is named as every compiler names it",
+                 [] { return value_text(Hidden{}); },
+                 "harness::(anonymous namespace)::Hidden { .. }"}),
     test_support::name_of_case<TextCase>);
 
 TEST(ValuesEqualTest, ComparesIntegersByValueWhateverTheirSignedness) {

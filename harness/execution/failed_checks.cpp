@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "core/failure_texts.hpp"
 #include "core/notes.hpp"
 #include "core/panic_report.hpp"
 #include "execution/late_failures.hpp"
@@ -41,11 +42,6 @@ void check_failed(std::string_view message, SourceLocation location) {
 
 namespace detail {
 
-void check_true(bool condition, std::string_view expression,
-                std::optional<std::string_view> message, SourceLocation location) {
-    if (!condition) record(boolean_assertion_text(expression, message), location);
-}
-
 void fail(OnFailure on_failure, std::string text, SourceLocation location) {
     if (on_failure == OnFailure::panic) panic(std::move(text), location);
     record(std::move(text), location);
@@ -55,8 +51,7 @@ std::string near_text(const std::string& left, const std::string& right,
                       const std::string& tolerance, std::optional<std::string_view> message) {
     std::string text = "assertion `|left - right| <= tolerance` failed";
     if (message) text += ": " + std::string(*message);
-    text += "\n      left: " + left + "\n     right: " + right + "\n tolerance: " + tolerance;
-    return text;
+    return text + near_tail(left, right, tolerance);
 }
 
 }  // namespace detail

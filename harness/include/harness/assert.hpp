@@ -4,39 +4,41 @@
 //   HARNESS_ASSERT(queue.empty());                     // assertion failed: queue.empty()
 //   HARNESS_ASSERT(size > 0, "the reader saw no line"); // assertion failed: size > 0: the reader
 //                                                      // saw no line
+//   HARNESS_ASSERT(size > 0) << "after " << rounds << " rounds";
+//   HARNESS_ASSERT(std::is_same_v<A, B>);              // a template comma needs no parentheses
 //
-// The condition is evaluated once. It fails by panicking at the macro's line, like the other
-// assertions. A condition with a comma outside parentheses (a template argument list) needs
-// parentheses of its own: HARNESS_ASSERT((std::is_same_v<A, B>)).
+// The condition is evaluated once, and the streamed message only when it is false. It fails
+// by panicking at the macro's line, like the other assertions.
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
+
 #include "harness/source_location.hpp"
+#include "harness/streamed_message.hpp"
 
 namespace harness::detail {
 
-// "assertion failed: {expression}[: {message}]".
-std::string boolean_assertion_text(std::string_view expression,
-                                   std::optional<std::string_view> message);
+// "assertion failed: {expression}[: {message}]", the expression taken from `spelled`, the
+// macro's whole argument list (with the message argument when there is one).
+Failure boolean_failure(std::string_view spelled, std::optional<std::string_view> message);
 
-[[noreturn]] void boolean_assertion_failed(std::string_view expression,
-                                           std::optional<std::string_view> message,
-                                           SourceLocation location);
-
-inline void assert_true(bool condition, std::string_view expression,
-                        SourceLocation location = SourceLocation::current()) {
-    if (!condition) boolean_assertion_failed(expression, std::nullopt, location);
+template <class C>
+Verdict boolean_verdict(std::string_view spelled, const C& condition) {
+    if (condition) return Verdict::held();
+    return Verdict(boolean_failure(spelled, std::nullopt));
 }
 
-inline void assert_true(bool condition, std::string_view expression, std::string_view message,
-                        SourceLocation location = SourceLocation::current()) {
-    if (!condition) boolean_assertion_failed(expression, message, location);
+template <class C, class M>
+Verdict boolean_verdict(std::string_view spelled, const C& condition, const M& message) {
+    static_assert(std::convertible_to<const M&, std::string_view>,
+                  "the second argument of HARNESS_ASSERT and HARNESS_CHECK is a message text");
+    if (condition) return Verdict::held();
+    return Verdict(boolean_failure(spelled, std::string_view(message)));
 }
 
 }  // namespace harness::detail
 
-// `!!` rather than a cast: a cast of a condition that is already a bool is a warning in strict
-// projects (-Wuseless-cast), and it would point at the user's line.
-#define HARNESS_ASSERT(condition, ...) \
-    ::harness::detail::assert_true(!!(condition), #condition __VA_OPT__(, ) __VA_ARGS__)
+#define HARNESS_ASSERT(...) \
+    HARNESS_DETAIL_ASSERTION(panic, ::harness::detail::boolean_verdict(#__VA_ARGS__, __VA_ARGS__))

@@ -24,6 +24,7 @@
 
 #include "harness/assert.hpp"
 #include "harness/panic.hpp"
+#include "harness/streamed_message.hpp"
 #include "harness/value_compare.hpp"
 #include "harness/value_text.hpp"
 
@@ -31,7 +32,6 @@ namespace harness {
 namespace detail {
 
 enum class Relation { eq, ne, lt, le, gt, ge };
-enum class OnFailure { panic, record };
 
 // The value a relation compares: a text of any kind as its content (a null character pointer
 // as the empty text), anything else as itself.
@@ -80,9 +80,6 @@ constexpr std::string_view operator_text(Relation relation) {
     return "?";
 }
 
-// Panics with `text`, or records it as a failed check of the calling thread's test.
-void fail(OnFailure on_failure, std::string text, SourceLocation location);
-
 template <Relation relation, class L, class R>
 void compare(OnFailure on_failure, const L& left, const R& right,
              std::optional<std::string_view> message, SourceLocation location) {
@@ -97,12 +94,16 @@ std::string near_text(const std::string& left, const std::string& right,
                       const std::string& tolerance, std::optional<std::string_view> message);
 
 template <class L, class R, class T>
+bool near_holds(const L& left, const R& right, const T& tolerance) {
+    // Written so that a NaN anywhere fails.
+    return std::fabs(static_cast<double>(left) - static_cast<double>(right)) <=
+           static_cast<double>(tolerance);
+}
+
+template <class L, class R, class T>
 void compare_near(OnFailure on_failure, const L& left, const R& right, const T& tolerance,
                   std::optional<std::string_view> message, SourceLocation location) {
-    // Written so that a NaN anywhere fails.
-    if (std::fabs(static_cast<double>(left) - static_cast<double>(right)) <=
-        static_cast<double>(tolerance))
-        return;
+    if (near_holds(left, right, tolerance)) return;
     fail(on_failure, near_text(value_text(left), value_text(right), value_text(tolerance), message),
          location);
 }
@@ -148,12 +149,6 @@ void check_near(const L& left, const R& right, const T& tolerance,
 // Records a failure with `message` and goes on: the non-fatal form of harness::panic.
 void check_failed(std::string_view message, SourceLocation location = SourceLocation::current());
 
-namespace detail {
-
-void check_true(bool condition, std::string_view expression,
-                std::optional<std::string_view> message, SourceLocation location);
-
-}  // namespace detail
 }  // namespace harness
 
 // The non-fatal form of HARNESS_ASSERT: records "assertion failed: {condition}[: {message}]"
@@ -161,7 +156,6 @@ void check_true(bool condition, std::string_view expression,
 //
 //   HARNESS_CHECK(cache.empty());
 //   HARNESS_CHECK(read > 0, "the reader saw no line");
-#define HARNESS_CHECK(condition, ...)                                               \
-    ::harness::detail::check_true(!!(condition), #condition,                        \
-                                  ::std::optional<::std::string_view>{__VA_ARGS__}, \
-                                  ::harness::SourceLocation::current())
+//   HARNESS_CHECK(read > 0) << "after " << rounds << " rounds";
+#define HARNESS_CHECK(...) \
+    HARNESS_DETAIL_ASSERTION(record, ::harness::detail::boolean_verdict(#__VA_ARGS__, __VA_ARGS__))

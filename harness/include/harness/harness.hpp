@@ -16,6 +16,9 @@
 //   HARNESS_TEST_P(compression, kCodecs, codec) { ... }  // one test per row of kCodecs
 //   HARNESS_TEST(shares_a_path, .serial = true) { ... }  // runs while no other test runs
 //   harness::check_eq(a, b); harness::assert_lt(a, b);   // non-fatal and relational checks
+//   HARNESS_ASSERT_EQ(a, b) << "key " << k;      // shows both expressions; and HARNESS_CHECK_*
+//   harness::check_that(s, harness::starts_with("ab"));  // matchers; and HARNESS_CHECK_THAT
+//   HARNESS_TEST_FP(Store, keeps, kSizes, size) { ... }  // a fresh fixture per row
 //   harness::skip("no zstd here"); harness::test_temp_dir(); harness::run_seed();
 //   HARNESS_MAIN()
 
@@ -24,17 +27,24 @@
 #else
 #include "harness/assert.hpp"               // IWYU pragma: export
 #include "harness/assert_panics.hpp"        // IWYU pragma: export
+#include "harness/assert_that.hpp"          // IWYU pragma: export
 #include "harness/bencher.hpp"              // IWYU pragma: export
 #include "harness/check.hpp"                // IWYU pragma: export
+#include "harness/comparison_macros.hpp"    // IWYU pragma: export
 #include "harness/context.hpp"              // IWYU pragma: export
 #include "harness/descriptor.hpp"           // IWYU pragma: export
 #include "harness/exceptions_required.hpp"  // IWYU pragma: export
 #include "harness/fixture.hpp"              // IWYU pragma: export
+#include "harness/fixture_table.hpp"        // IWYU pragma: export
+#include "harness/logic_matchers.hpp"       // IWYU pragma: export
 #include "harness/main.hpp"                 // IWYU pragma: export
 #include "harness/matcher.hpp"              // IWYU pragma: export
 #include "harness/panic.hpp"                // IWYU pragma: export
+#include "harness/range_matchers.hpp"       // IWYU pragma: export
 #include "harness/registration.hpp"         // IWYU pragma: export
+#include "harness/relation_matchers.hpp"    // IWYU pragma: export
 #include "harness/table.hpp"                // IWYU pragma: export
+#include "harness/text_matchers.hpp"        // IWYU pragma: export
 #include "harness/thread.hpp"               // IWYU pragma: export
 #include "harness/value_text.hpp"           // IWYU pragma: export
 #include "harness/version.hpp"              // IWYU pragma: export

@@ -58,12 +58,18 @@ decltype(auto) row_at(const Table& table, std::size_t index) {
 struct TableRegistrar {
     template <class Table>
     TableRegistrar(std::string_view name, const TestOptions& options, const Table& table,
+                   CaseTestFn case_fn, MacroSpelling spelling, SourceLocation location)
+        : TableRegistrar(DeclaredName{.name = name}, options, table, case_fn, spelling, location) {}
+
+    // `declared.case_name` is left out: each row gives its own.
+    template <class Table>
+    TableRegistrar(const DeclaredName& declared, const TestOptions& options, const Table& table,
                    CaseTestFn case_fn, MacroSpelling spelling, SourceLocation location) {
         std::size_t index = 0;
         for (const auto& row : table) {
             const std::string case_name = case_name_of(row, index);
-            register_test({.name = name, .case_name = case_name}, options,
-                          TestFn::table_case(case_fn, index), spelling, location);
+            register_test({.name = declared.name, .scope = declared.scope, .case_name = case_name},
+                          options, TestFn::table_case(case_fn, index), spelling, location);
             ++index;
         }
     }

@@ -38,7 +38,6 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <variant>
 
@@ -64,8 +63,14 @@ std::string float_text(float value);
 std::string float_text(double value);
 std::string float_text(long double value);
 std::string address_text(const volatile void* address);
-// The demangled name of a type ("geometry::Point").
-std::string type_name(const std::type_info& type);
+// The name of the type that `signature` (a __PRETTY_FUNCTION__ of a template on T) holds.
+std::string type_name_in_signature(std::string_view signature);
+
+// The name of a type ("geometry::Point"), from the compiler itself, so that it needs no RTTI.
+template <class T>
+std::string type_name() {
+    return type_name_in_signature(__PRETTY_FUNCTION__);
+}
 
 template <class T>
 inline constexpr bool is_character_v =
@@ -222,7 +227,7 @@ std::string value_text(const T& value) {
     } else if constexpr (detail::Range<T>) {
         return detail::range_text(value);
     } else {
-        return detail::type_name(typeid(T)) + " { .. }";
+        return detail::type_name<T>() + " { .. }";
     }
 }
 

@@ -1,0 +1,179 @@
+// The texts of failed assertion macros: the expressions as the macro's arguments spell them,
+// the values, and the message streamed after them.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/failure_texts.hpp"
+#include "harness/assert.hpp"
+#include "harness/assert_that.hpp"
+#include "harness/comparison_macros.hpp"
+#include "harness/streamed_message.hpp"
+
+namespace harness::detail {
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Where a literal that opens at `at` ends (one past its closing quote).
+std::size_t literal_end(std::string_view text, std::size_t at) {
+    const char quote = text[at];
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == quote)
+            return i + 1;
+    }
+    return text.size();
+}
+
+// The pieces between the commas that stand outside brackets and literals.
+std::vector<std::string_view> top_level_pieces(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = literal_end(text, i);
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if (c == ')' || c == ']' || c == '}') --depth;
+        if (c == ',' && depth == 0) {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+        ++i;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+// Whether the angle brackets of `text` pair up, leaving out literals and the operators that
+// are spelled with them (<<, >>, <=, >=, ->).
+bool angles_balance(std::string_view text) {
+    int opened = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = literal_end(text, i);
+            continue;
+        }
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        const char previous = i > 0 ? text[i - 1] : '\0';
+        if (text.substr(i, 3) == "<=>") {
+            i += 3;
+            continue;
+        }
+        if ((c == '<' || c == '>') && (next == c || next == '=')) {
+            i += 2;
+            continue;
+        }
+        if (c == '<') ++opened;
+        if (c == '>' && previous != '-') --opened;
+        ++i;
+    }
+    return opened == 0;
+}
+
+// Joins pieces [first, last) back with the commas that separated them.
+std::string joined(const std::vector<std::string_view>& pieces, std::size_t first,
+                   std::size_t last) {
+    std::string text;
+    for (std::size_t i = first; i < last; ++i) {
+        if (i > first) text += ',';
+        text += pieces[i];
+    }
+    return std::string(trimmed(text));
+}
+
+// The first piece index of each of `count` parts, cut so that every part balances its angle
+// brackets when such a cut exists; else every part but the first is one piece.
+bool balanced_cut(const std::vector<std::string_view>& pieces, std::size_t from, std::size_t count,
+                  std::vector<std::size_t>& starts) {
+    if (count == 1) {
+        starts.push_back(from);
+        if (angles_balance(joined(pieces, from, pieces.size()))) return true;
+        starts.pop_back();
+        return false;
+    }
+    for (std::size_t end = from + 1; end + count - 1 <= pieces.size(); ++end) {
+        if (!angles_balance(joined(pieces, from, end))) continue;
+        starts.push_back(from);
+        if (balanced_cut(pieces, end, count - 1, starts)) return true;
+        starts.pop_back();
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string relation_tail(const std::string& left, const std::string& right) {
+    return "\n  left: " + left + "\n right: " + right;
+}
+
+std::string near_tail(const std::string& left, const std::string& right,
+                      const std::string& tolerance) {
+    return "\n      left: " + left + "\n     right: " + right + "\n tolerance: " + tolerance;
+}
+
+std::string spelled_argument(std::string_view spelled, std::size_t count, std::size_t index) {
+    const std::vector<std::string_view> pieces = top_level_pieces(spelled);
+    if (pieces.size() < count) return std::string(trimmed(spelled));
+    std::vector<std::size_t> starts;
+    if (pieces.size() == count || !balanced_cut(pieces, 0, count, starts)) {
+        starts.assign(1, 0);
+        for (std::size_t part = 1; part < count; ++part)
+            starts.push_back(pieces.size() - count + part);
+    }
+    const std::size_t last = index + 1 < count ? starts[index + 1] : pieces.size();
+    return joined(pieces, starts[index], last);
+}
+
+std::string failure_text(Failure failure, std::string_view streamed) {
+    std::string text = std::move(failure.head);
+    if (failure.message || !streamed.empty())
+        text += ": " + failure.message.value_or("") + std::string(streamed);
+    return text + failure.tail;
+}
+
+Failure boolean_failure(std::string_view spelled, std::optional<std::string_view> message) {
+    const std::string expression =
+        message ? spelled_argument(spelled, 2, 0) : std::string(trimmed(spelled));
+    Failure failure{.head = "assertion failed: " + expression};
+    if (message) failure.message = std::string(*message);
+    return failure;
+}
+
+Failure relation_failure(std::string_view spelled, std::string_view op, std::string left,
+                         std::string right) {
+    return {.head = "assertion `" + spelled_argument(spelled, 2, 0) + " " + std::string(op) + " " +
+                    spelled_argument(spelled, 2, 1) + "` failed",
+            .tail = relation_tail(left, right)};
+}
+
+Failure near_failure(std::string_view spelled, std::string left, std::string right,
+                     std::string tolerance) {
+    return {.head = "assertion `|" + spelled_argument(spelled, 3, 0) + " - " +
+                    spelled_argument(spelled, 3, 1) + "| <= " + spelled_argument(spelled, 3, 2) +
+                    "` failed",
+            .tail = near_tail(left, right, tolerance)};
+}
+
+Failure matcher_failure(std::string expression, std::string value, std::string description) {
+    return {.head = "assertion `" + expression + " matches expected` failed",
+            .tail = "\n   value: " + value + "\nexpected: " + description};
+}
+
+std::string matched_expression(std::string_view spelled) {
+    return spelled_argument(spelled, 2, 0);
+}
+
+}  // namespace harness::detail

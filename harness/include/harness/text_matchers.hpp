@@ -1,0 +1,97 @@
+#pragma once
+// Matchers of texts (std::string, std::string_view, character pointers and arrays), beside
+// harness::exactly and harness::contains.
+//
+//   harness::check_that(path, harness::starts_with("/tmp/"));   // expected: starts with "/tmp/"
+//   harness::check_that(name, harness::ends_with(".log"));
+//   harness::check_that(line, harness::matches_regex("[0-9]+ ms")); // the whole text matches
+//
+// A null character pointer matches none of them. Patterns are ECMAScript regular expressions,
+// compiled once when the matcher is made; a pattern that is not one fails the test there.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "harness/matcher.hpp"
+#include "harness/source_location.hpp"
+#include "harness/value_compare.hpp"
+#include "harness/value_text.hpp"
+
+namespace harness {
+namespace detail {
+
+struct CompiledRegex;
+
+// Panics at `location` when `pattern` is not a regular expression.
+std::shared_ptr<const CompiledRegex> compile_regex(const std::string& pattern,
+                                                   SourceLocation location);
+bool regex_matches(const CompiledRegex& regex, std::string_view text);
+
+}  // namespace detail
+
+class StartsWith {
+  public:
+    explicit StartsWith(std::string prefix) : prefix_(std::move(prefix)) {}
+
+    template <class V>
+    requires detail::is_text_v<V>
+    bool matches(const V& value) const {
+        return !detail::is_null_text(value) && std::string_view(value).starts_with(prefix_);
+    }
+
+    std::string describe() const { return "starts with " + value_text(prefix_); }
+
+  private:
+    std::string prefix_;
+};
+
+class EndsWith {
+  public:
+    explicit EndsWith(std::string suffix) : suffix_(std::move(suffix)) {}
+
+    template <class V>
+    requires detail::is_text_v<V>
+    bool matches(const V& value) const {
+        return !detail::is_null_text(value) && std::string_view(value).ends_with(suffix_);
+    }
+
+    std::string describe() const { return "ends with " + value_text(suffix_); }
+
+  private:
+    std::string suffix_;
+};
+
+class MatchesRegex {
+  public:
+    MatchesRegex(std::string pattern, SourceLocation location)
+        : regex_(detail::compile_regex(pattern, location)), pattern_(std::move(pattern)) {}
+
+    template <class V>
+    requires detail::is_text_v<V>
+    bool matches(const V& value) const {
+        return !detail::is_null_text(value) && detail::regex_matches(*regex_, value);
+    }
+
+    std::string describe() const { return "matches regex " + value_text(pattern_); }
+
+  private:
+    std::shared_ptr<const detail::CompiledRegex> regex_;
+    std::string pattern_;
+};
+
+inline StartsWith starts_with(std::string prefix) {
+    return StartsWith(std::move(prefix));
+}
+
+inline EndsWith ends_with(std::string suffix) {
+    return EndsWith(std::move(suffix));
+}
+
+inline MatchesRegex matches_regex(std::string pattern,
+                                  SourceLocation location = SourceLocation::current()) {
+    return MatchesRegex(std::move(pattern), location);
+}
+
+}  // namespace harness
