@@ -10,7 +10,8 @@
 # (cross builds run them through the target's CROSSCOMPILING_EMULATOR, which they must set).
 # Multi-config generators register the programs of the configuration `ctest -C` names.
 #
-# An ignored test is reported by CTest as skipped, and a test that runs no test fails. Every test
+# An ignored test is reported by CTest as skipped, and a test that runs no test fails. A serial
+# test (.serial = true) is RUN_SERIAL: CTest runs it beside no other test, also under -j. Every test
 # is labelled "harness" and with its kind word ("test" or "benchmark"), plus LABELS; PROPERTIES
 # are set on each. TEST_LIST names the CTest variable that holds the registered names (default:
 # <target>_TESTS). A name that CTest cannot hold (one with a line end) is left out with a warning.

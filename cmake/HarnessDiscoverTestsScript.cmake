@@ -82,6 +82,12 @@ foreach(line IN LISTS lines)
     harness_bracket(test_name "${TEST_PREFIX}${name}${TEST_SUFFIX}")
     harness_bracket(test_labels "${labels};${kind}")
     harness_bracket(exact "${name}")
+    # A serial test runs alone in its own process too: beside no other CTest test.
+    string(JSON serial ERROR_VARIABLE not_serial GET "${line}" serial)
+    set(run_serial "")
+    if(NOT not_serial AND serial)
+        set(run_serial "\n    RUN_SERIAL TRUE")
+    endif()
     # The summary of an ignored test, and of a run that matched no test; a ";" in a property's
     # value would split it, so "." stands for it.
     string(APPEND content
@@ -90,7 +96,7 @@ foreach(line IN LISTS lines)
         "    WORKING_DIRECTORY ${directory}\n"
         "    SKIP_REGULAR_EXPRESSION [==[ 0 passed. 0 failed. 1 ignored. ]==]\n"
         "    FAIL_REGULAR_EXPRESSION [==[ 0 passed. 0 failed. 0 ignored. ]==]\n"
-        "    LABELS ${test_labels}${properties})\n")
+        "    LABELS ${test_labels}${run_serial}${properties})\n")
     string(REPLACE ";" "\\;" listed "${TEST_PREFIX}${name}${TEST_SUFFIX}")
     list(APPEND registered "${listed}")
 endforeach()

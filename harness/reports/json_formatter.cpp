@@ -45,18 +45,20 @@ Status JsonFormatter::discovery_start() {
 }
 
 Status JsonFormatter::test_discovered(const TestDescriptor& desc, std::string_view kind_word) {
-    return output_.write(JsonLine()
-                             .text("type", kind_word)
-                             .text("event", "discovered")
-                             .text("name", desc.name)
-                             .boolean("ignore", desc.ignore)
-                             .text("ignore_message", desc.ignore_message.value_or(""))
-                             .text("source_path", desc.source_path)
-                             .integer("start_line", desc.start_line)
-                             .integer("start_col", desc.start_col)
-                             .integer("end_line", desc.end_line)
-                             .integer("end_col", desc.end_col)
-                             .finish());
+    JsonLine line;
+    line.text("type", kind_word)
+        .text("event", "discovered")
+        .text("name", desc.name)
+        .boolean("ignore", desc.ignore)
+        .text("ignore_message", desc.ignore_message.value_or(""))
+        .text("source_path", desc.source_path)
+        .integer("start_line", desc.start_line)
+        .integer("start_col", desc.start_col)
+        .integer("end_line", desc.end_line)
+        .integer("end_col", desc.end_col);
+    // Only a serial test says so: CTest discovery registers it to run alone.
+    if (desc.serial) line.boolean("serial", true);
+    return output_.write(line.finish());
 }
 
 Status JsonFormatter::discovery_finish(const ListingCounts& counts) {

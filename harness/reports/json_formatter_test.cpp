@@ -300,6 +300,17 @@ TEST_F(JsonFormatterTest, ListingEvents) {
               "\"total\": 2, \"ignored\": 1 }\n");
 }
 
+TEST_F(JsonFormatterTest, OnlyASerialTestSaysItIsSerial) {
+    static constexpr TestDescriptor kSerial{
+        .name = "alone", .source_path = "a.cpp", .start_line = 1, .serial = true};
+    ASSERT_TRUE(formatter_.test_discovered(kSerial, "test"));
+    EXPECT_EQ(stream(),
+              "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"alone\", "
+              "\"ignore\": false, \"ignore_message\": \"\", \"source_path\": \"a.cpp\", "
+              "\"start_line\": 1, \"start_col\": 0, \"end_line\": 0, \"end_col\": 0, "
+              "\"serial\": true }\n");
+}
+
 TEST(JsonFormatterWrites, EveryEventIsOneWholeLineInOneWrite) {
     RecordingOutput output;
     JsonFormatter formatter({.output = output, .show_output = true});
