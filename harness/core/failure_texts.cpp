@@ -33,53 +33,50 @@ std::size_t literal_end(std::string_view text, std::size_t at) {
     return text.size();
 }
 
+// Calls `visit(i)` for each place `i` of `text` outside string and character literals;
+// `visit` returns how many characters it took (at least 1).
+template <class Visit>
+void outside_literals(std::string_view text, Visit visit) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '"' || text[i] == '\'')
+            i = literal_end(text, i);
+        else
+            i += visit(i);
+    }
+}
+
 // The pieces between the commas that stand outside brackets and literals.
 std::vector<std::string_view> top_level_pieces(std::string_view text) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
     int depth = 0;
-    for (std::size_t i = 0; i < text.size();) {
+    outside_literals(text, [&](std::size_t i) -> std::size_t {
         const char c = text[i];
-        if (c == '"' || c == '\'') {
-            i = literal_end(text, i);
-            continue;
-        }
         if (c == '(' || c == '[' || c == '{') ++depth;
         if (c == ')' || c == ']' || c == '}') --depth;
         if (c == ',' && depth == 0) {
             pieces.push_back(text.substr(start, i - start));
             start = i + 1;
         }
-        ++i;
-    }
+        return 1;
+    });
     pieces.push_back(text.substr(start));
     return pieces;
 }
 
 // Whether the angle brackets of `text` pair up, leaving out literals and the operators that
-// are spelled with them (<<, >>, <=, >=, ->).
+// are spelled with them (<<, >>, <=, >=, <=>, ->).
 bool angles_balance(std::string_view text) {
     int opened = 0;
-    for (std::size_t i = 0; i < text.size();) {
+    outside_literals(text, [&](std::size_t i) -> std::size_t {
         const char c = text[i];
-        if (c == '"' || c == '\'') {
-            i = literal_end(text, i);
-            continue;
-        }
         const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        const char previous = i > 0 ? text[i - 1] : '\0';
-        if (text.substr(i, 3) == "<=>") {
-            i += 3;
-            continue;
-        }
-        if ((c == '<' || c == '>') && (next == c || next == '=')) {
-            i += 2;
-            continue;
-        }
+        if (text.substr(i, 3) == "<=>") return 3;
+        if ((c == '<' || c == '>') && (next == c || next == '=')) return 2;
         if (c == '<') ++opened;
-        if (c == '>' && previous != '-') --opened;
-        ++i;
-    }
+        if (c == '>' && (i == 0 || text[i - 1] != '-')) --opened;
+        return 1;
+    });
     return opened == 0;
 }
 

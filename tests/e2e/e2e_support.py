@@ -29,6 +29,23 @@ UNSTABLE = ["-Z", "unstable-options"]
 JUNIT_SCHEMA = os.path.join(SOURCE_ROOT, "tests", "data", "jenkins-xunit-junit-10.xsd")
 
 
+def sh(*args, env=None, check=True, timeout=600):
+    """Runs a command of the build's tools; fails with its output when `check` and it fails."""
+    completed = subprocess.run(args, capture_output=True, text=True, env=env, timeout=timeout)
+    if check and completed.returncode != 0:
+        raise AssertionError(f"{args} failed:\n{completed.stdout}\n{completed.stderr}")
+    return completed
+
+
+def installed_package(prefix):
+    """(scratch directory, install prefix in it): the build, installed as a user installs it.
+    The caller removes the scratch directory."""
+    scratch = tempfile.mkdtemp(prefix=prefix)
+    install = os.path.join(scratch, "prefix")
+    sh("cmake", "--install", os.environ.get("BUILD_DIR", ""), "--prefix", install)
+    return scratch, install
+
+
 def validate_junit(test, path):
     """Fails `test` unless the JUnit file at `path` validates; skips it without xmllint."""
     if shutil.which("xmllint") is None:

@@ -8,9 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e_support import SOURCE_ROOT, clean_environment
+from e2e_support import SOURCE_ROOT, clean_environment, installed_package, sh
 
-BUILD_DIR = os.environ.get("BUILD_DIR", "")
 SUITE = os.path.join(SOURCE_ROOT, "tests", "e2e", "ported_suite")
 CLIENT = os.path.join(SOURCE_ROOT, "tests", "e2e", "main_client")
 SOURCES = [os.path.join(SUITE, name)
@@ -19,19 +18,10 @@ SERIAL = {"rewrites_the_shared_file", "writes_the_shared_file"}
 TIMEOUT = 600
 
 
-def sh(*args, env=None):
-    completed = subprocess.run(args, capture_output=True, text=True, env=env, timeout=TIMEOUT)
-    if completed.returncode != 0:
-        raise AssertionError(f"{args} failed:\n{completed.stdout}\n{completed.stderr}")
-    return completed
-
-
 class MainLibrary(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="e2e-main-")
-        cls.prefix = os.path.join(cls.scratch, "prefix")
-        sh("cmake", "--install", BUILD_DIR, "--prefix", cls.prefix)
+        cls.scratch, cls.prefix = installed_package("e2e-main-")
 
     @classmethod
     def tearDownClass(cls):

@@ -4,14 +4,12 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from e2e_support import JOBS, SOURCE_ROOT
+from e2e_support import JOBS, SOURCE_ROOT, installed_package, sh
 
-BUILD_DIR = os.environ.get("BUILD_DIR", "")
 CLIENT = os.path.join(SOURCE_ROOT, "tests", "e2e", "client")
 DISCOVERY_CLIENT = os.path.join(SOURCE_ROOT, "tests", "e2e", "discovery_client")
 ODD_NAMES = ["[open", "close]", "plain", 'quote"d', "semi;colon", "tab\there", "where"]
@@ -22,19 +20,10 @@ def as_in_xml(names):
     return {name.replace("\t", " ") for name in names}
 
 
-def sh(*args, env=None, check=True):
-    completed = subprocess.run(args, capture_output=True, text=True, env=env)
-    if check and completed.returncode != 0:
-        raise AssertionError(f"{args} failed:\n{completed.stdout}\n{completed.stderr}")
-    return completed
-
-
 class Package(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="e2e-package-")
-        cls.prefix = os.path.join(cls.scratch, "prefix")
-        sh("cmake", "--install", BUILD_DIR, "--prefix", cls.prefix)
+        cls.scratch, cls.prefix = installed_package("e2e-package-")
 
     @classmethod
     def tearDownClass(cls):

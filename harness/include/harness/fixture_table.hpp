@@ -22,7 +22,6 @@
 // "HARNESS_TEST_FP(Fixture, name": one space after the comma.
 
 #include <cstddef>
-#include <iterator>
 #include <optional>
 
 #include "harness/registration.hpp"
@@ -42,7 +41,7 @@
         void harness_test_body(const ::harness::detail::TableRow<decltype(table)>& row); \
         static ::harness::TestResult harness_run_case(::std::size_t index) {             \
             HARNESS_DETAIL_FP_CLASS(fixture, test) test_fixture;                         \
-            test_fixture.harness_test_body(*::std::next(::std::begin(table), index));    \
+            test_fixture.harness_test_body(::harness::detail::row_at(table, index));     \
             return std::nullopt;                                                         \
         }                                                                                \
     };                                                                                   \

@@ -32,55 +32,60 @@ class Not {
     M matcher_;
 };
 
-template <class... Ms>
-class AllOf {
+// All of the matchers (or, with all false, any of them).
+template <bool all, class... Ms>
+class Combined {
   public:
-    explicit AllOf(std::tuple<Ms...> matchers) : matchers_(std::move(matchers)) {}
+    explicit Combined(std::tuple<Ms...> matchers) : matchers_(std::move(matchers)) {}
 
     template <class V>
     bool matches(const V& value) const {
-        return std::apply([&](const auto&... matcher) { return (matcher.matches(value) && ...); },
-                          matchers_);
+        return std::apply(
+            [&](const auto&... matcher) {
+                if constexpr (all)
+                    return (matcher.matches(value) && ...);
+                else
+                    return (matcher.matches(value) || ...);
+            },
+            matchers_);
     }
 
-    std::string describe() const { return detail::descriptions(matchers_, " and ", "(", ")"); }
+    std::string describe() const {
+        return detail::descriptions(matchers_, all ? " and " : " or ", "(", ")");
+    }
 
   private:
     std::tuple<Ms...> matchers_;
 };
 
 template <class... Ms>
-class AnyOf {
-  public:
-    explicit AnyOf(std::tuple<Ms...> matchers) : matchers_(std::move(matchers)) {}
-
-    template <class V>
-    bool matches(const V& value) const {
-        return std::apply([&](const auto&... matcher) { return (matcher.matches(value) || ...); },
-                          matchers_);
-    }
-
-    std::string describe() const { return detail::descriptions(matchers_, " or ", "(", ")"); }
-
-  private:
-    std::tuple<Ms...> matchers_;
-};
+using AllOf = Combined<true, Ms...>;
+template <class... Ms>
+using AnyOf = Combined<false, Ms...>;
 
 template <class T>
 Not<detail::as_matcher_t<T>> not_(T&& expected) {
     return Not<detail::as_matcher_t<T>>(detail::as_matcher(std::forward<T>(expected)));
 }
 
+namespace detail {
+
+template <bool all, class... Ts>
+Combined<all, as_matcher_t<Ts>...> combined(Ts&&... expected) {
+    return Combined<all, as_matcher_t<Ts>...>(
+        std::tuple(as_matcher(std::forward<Ts>(expected))...));
+}
+
+}  // namespace detail
+
 template <class T, class... Ts>
 AllOf<detail::as_matcher_t<T>, detail::as_matcher_t<Ts>...> all_of(T&& first, Ts&&... rest) {
-    return AllOf<detail::as_matcher_t<T>, detail::as_matcher_t<Ts>...>(std::tuple(
-        detail::as_matcher(std::forward<T>(first)), detail::as_matcher(std::forward<Ts>(rest))...));
+    return detail::combined<true>(std::forward<T>(first), std::forward<Ts>(rest)...);
 }
 
 template <class T, class... Ts>
 AnyOf<detail::as_matcher_t<T>, detail::as_matcher_t<Ts>...> any_of(T&& first, Ts&&... rest) {
-    return AnyOf<detail::as_matcher_t<T>, detail::as_matcher_t<Ts>...>(std::tuple(
-        detail::as_matcher(std::forward<T>(first)), detail::as_matcher(std::forward<Ts>(rest))...));
+    return detail::combined<false>(std::forward<T>(first), std::forward<Ts>(rest)...);
 }
 
 }  // namespace harness

@@ -31,37 +31,30 @@ bool regex_matches(const CompiledRegex& regex, std::string_view text);
 
 }  // namespace detail
 
-class StartsWith {
+// A text that starts (or, with at_start false, ends) with the affix.
+template <bool at_start>
+class Affix {
   public:
-    explicit StartsWith(std::string prefix) : prefix_(std::move(prefix)) {}
+    explicit Affix(std::string affix) : affix_(std::move(affix)) {}
 
     template <class V>
     requires detail::is_text_v<V>
     bool matches(const V& value) const {
-        return !detail::is_null_text(value) && std::string_view(value).starts_with(prefix_);
+        if (detail::is_null_text(value)) return false;
+        const std::string_view text(value);
+        return at_start ? text.starts_with(affix_) : text.ends_with(affix_);
     }
 
-    std::string describe() const { return "starts with " + value_text(prefix_); }
-
-  private:
-    std::string prefix_;
-};
-
-class EndsWith {
-  public:
-    explicit EndsWith(std::string suffix) : suffix_(std::move(suffix)) {}
-
-    template <class V>
-    requires detail::is_text_v<V>
-    bool matches(const V& value) const {
-        return !detail::is_null_text(value) && std::string_view(value).ends_with(suffix_);
+    std::string describe() const {
+        return (at_start ? "starts with " : "ends with ") + value_text(affix_);
     }
 
-    std::string describe() const { return "ends with " + value_text(suffix_); }
-
   private:
-    std::string suffix_;
+    std::string affix_;
 };
+
+using StartsWith = Affix<true>;
+using EndsWith = Affix<false>;
 
 class MatchesRegex {
   public:
