@@ -37,6 +37,7 @@ TEST_P(FatalMacroTest, PanicsWithItsText) {
 }
 
 constexpr int kCacheSize = 1000;
+#define ASSERTION_MACROS_TEST_LIMIT 3
 
 INSTANTIATE_TEST_SUITE_P(
     Macros, FatalMacroTest,
@@ -48,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "assertion `cached_weight <= kCacheSize + kCacheSize / 10` failed\n"
                   "  left: 2001\n right: 1100"},
+        MacroCase{"a macro among the arguments shows as written",
+                  [] { HARNESS_ASSERT_GE(1, ASSERTION_MACROS_TEST_LIMIT); },
+                  "assertion `1 >= ASSERTION_MACROS_TEST_LIMIT` failed\n  left: 1\n right: 3"},
         MacroCase{"a streamed message with numbers",
                   [] { HARNESS_ASSERT_EQ(1 + 1, 3) << "key " << 7 << " of " << 2.5; },
                   "assertion `1 + 1 == 3` failed: key 7 of 2.5\n  left: 2\n right: 3"},

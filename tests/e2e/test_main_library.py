@@ -27,11 +27,14 @@ class MainLibrary(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.scratch, ignore_errors=True)
 
-    def run_suite(self, program):
+    def assert_suite_passes(self, program):
         tmpdir = tempfile.mkdtemp(dir=self.scratch)
         env = clean_environment(HARNESS_BOOTSTRAP="1", HARNESS_TEST_THREADS="8", TMPDIR=tmpdir)
-        return subprocess.run([program, "--format", "json", "-Z", "unstable-options"], env=env,
-                              capture_output=True, text=True, timeout=TIMEOUT)
+        ran = subprocess.run([program, "--format", "json", "-Z", "unstable-options"], env=env,
+                             capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(ran.returncode, 0, ran.stdout + ran.stderr)
+        suite = json.loads(ran.stdout.splitlines()[-1])
+        self.assertEqual((suite["passed"], suite["failed"], suite["ignored"]), (15, 0, 1))
 
     def test_pkg_config_links_the_main_into_a_build_without_rtti(self):
         if shutil.which("pkg-config") is None:
@@ -44,11 +47,14 @@ class MainLibrary(unittest.TestCase):
                 program = os.path.join(self.scratch, f"suite-{compiler}")
                 sh(compiler, "-std=c++20", "-fno-rtti", "-fexceptions", "-Wall", "-Wextra",
                    "-Werror", *SOURCES, "-o", program, *flags)
-                ran = self.run_suite(program)
-                self.assertEqual(ran.returncode, 0, ran.stdout + ran.stderr)
-                suite = json.loads(ran.stdout.splitlines()[-1])
-                self.assertEqual((suite["passed"], suite["failed"], suite["ignored"]),
-                                 (15, 0, 1))
+                self.assert_suite_passes(program)
+
+    def test_library_built_without_rtti(self):
+        build = os.path.join(self.scratch, "from-source")
+        sh("cmake", "-S", CLIENT, "-B", build, f"-DHARNESS_SOURCE_DIR={SOURCE_ROOT}",
+           "-DCMAKE_CXX_FLAGS=-fno-rtti -fexceptions")
+        sh("cmake", "--build", build, "-j", "4")
+        self.assert_suite_passes(os.path.join(build, "ported_suite"))
 
     def test_cmake_target_and_ctest_run_serial_tests_alone(self):
         build = os.path.join(self.scratch, "cmake-client")

@@ -48,23 +48,25 @@ Verdict near_verdict(std::string_view spelled, const L& left, const R& right, co
 
 }  // namespace harness::detail
 
-#define HARNESS_DETAIL_RELATION_MACRO(on_failure, relation, ...)                                \
+// The arguments are spelled here, before they reach another macro: a macro among them shows as
+// written, not expanded.
+#define HARNESS_DETAIL_RELATION_MACRO(on_failure, relation, spelled, ...)                       \
     HARNESS_DETAIL_ASSERTION(                                                                   \
         on_failure, ::harness::detail::relation_verdict<::harness::detail::Relation::relation>( \
-                        #__VA_ARGS__, __VA_ARGS__))
+                        spelled, __VA_ARGS__))
 
-#define HARNESS_ASSERT_EQ(...) HARNESS_DETAIL_RELATION_MACRO(panic, eq, __VA_ARGS__)
-#define HARNESS_ASSERT_NE(...) HARNESS_DETAIL_RELATION_MACRO(panic, ne, __VA_ARGS__)
-#define HARNESS_ASSERT_LT(...) HARNESS_DETAIL_RELATION_MACRO(panic, lt, __VA_ARGS__)
-#define HARNESS_ASSERT_LE(...) HARNESS_DETAIL_RELATION_MACRO(panic, le, __VA_ARGS__)
-#define HARNESS_ASSERT_GT(...) HARNESS_DETAIL_RELATION_MACRO(panic, gt, __VA_ARGS__)
-#define HARNESS_ASSERT_GE(...) HARNESS_DETAIL_RELATION_MACRO(panic, ge, __VA_ARGS__)
-#define HARNESS_CHECK_EQ(...) HARNESS_DETAIL_RELATION_MACRO(record, eq, __VA_ARGS__)
-#define HARNESS_CHECK_NE(...) HARNESS_DETAIL_RELATION_MACRO(record, ne, __VA_ARGS__)
-#define HARNESS_CHECK_LT(...) HARNESS_DETAIL_RELATION_MACRO(record, lt, __VA_ARGS__)
-#define HARNESS_CHECK_LE(...) HARNESS_DETAIL_RELATION_MACRO(record, le, __VA_ARGS__)
-#define HARNESS_CHECK_GT(...) HARNESS_DETAIL_RELATION_MACRO(record, gt, __VA_ARGS__)
-#define HARNESS_CHECK_GE(...) HARNESS_DETAIL_RELATION_MACRO(record, ge, __VA_ARGS__)
+#define HARNESS_ASSERT_EQ(...) HARNESS_DETAIL_RELATION_MACRO(panic, eq, #__VA_ARGS__, __VA_ARGS__)
+#define HARNESS_ASSERT_NE(...) HARNESS_DETAIL_RELATION_MACRO(panic, ne, #__VA_ARGS__, __VA_ARGS__)
+#define HARNESS_ASSERT_LT(...) HARNESS_DETAIL_RELATION_MACRO(panic, lt, #__VA_ARGS__, __VA_ARGS__)
+#define HARNESS_ASSERT_LE(...) HARNESS_DETAIL_RELATION_MACRO(panic, le, #__VA_ARGS__, __VA_ARGS__)
+#define HARNESS_ASSERT_GT(...) HARNESS_DETAIL_RELATION_MACRO(panic, gt, #__VA_ARGS__, __VA_ARGS__)
+#define HARNESS_ASSERT_GE(...) HARNESS_DETAIL_RELATION_MACRO(panic, ge, #__VA_ARGS__, __VA_ARGS__)
+#define HARNESS_CHECK_EQ(...) HARNESS_DETAIL_RELATION_MACRO(record, eq, #__VA_ARGS__, __VA_ARGS__)
+#define HARNESS_CHECK_NE(...) HARNESS_DETAIL_RELATION_MACRO(record, ne, #__VA_ARGS__, __VA_ARGS__)
+#define HARNESS_CHECK_LT(...) HARNESS_DETAIL_RELATION_MACRO(record, lt, #__VA_ARGS__, __VA_ARGS__)
+#define HARNESS_CHECK_LE(...) HARNESS_DETAIL_RELATION_MACRO(record, le, #__VA_ARGS__, __VA_ARGS__)
+#define HARNESS_CHECK_GT(...) HARNESS_DETAIL_RELATION_MACRO(record, gt, #__VA_ARGS__, __VA_ARGS__)
+#define HARNESS_CHECK_GE(...) HARNESS_DETAIL_RELATION_MACRO(record, ge, #__VA_ARGS__, __VA_ARGS__)
 
 #define HARNESS_ASSERT_NEAR(...) \
     HARNESS_DETAIL_ASSERTION(panic, ::harness::detail::near_verdict(#__VA_ARGS__, __VA_ARGS__))
