@@ -23,6 +23,9 @@ RUNS = [
     (["--list"], {}),
     (["--list", "--ignored"], {}),
 ]
+# The listing of a suite with serial tests marks them.
+PORTED_SUITE = os.environ.get("PORTED_SUITE", "")
+PROGRAM_RUNS = [(E2E_PROGRAM, args, env) for args, env in RUNS] + [(PORTED_SUITE, ["--list"], {})]
 
 
 class JsonSchema(unittest.TestCase):
@@ -39,9 +42,9 @@ class JsonSchema(unittest.TestCase):
 
     def test_every_line_of_real_runs_and_listings_is_valid(self):
         seen = set()  # member names, types and event words
-        for args, env in RUNS:
-            with self.subTest(args=args):
-                result = run(E2E_PROGRAM, [*UNSTABLE, "--format", "json", *args], {**GATE, **env})
+        for program, args, env in PROGRAM_RUNS:
+            with self.subTest(program=os.path.basename(program), args=args):
+                result = run(program, [*UNSTABLE, "--format", "json", *args], {**GATE, **env})
                 self.assertIn(result.status, (0, 101), result.err)
                 for line in result.out.splitlines():
                     event = json.loads(line)
@@ -49,7 +52,7 @@ class JsonSchema(unittest.TestCase):
                     seen |= set(event) | {event["type"], event.get("event")}
         for word in ("shuffle_seed", "exec_time", "stdout", "message", "reason", "median",
                      "bench", "ok", "failed", "ignored", "discovery", "discovered", "benchmark",
-                     "completed"):
+                     "completed", "serial"):
             self.assertIn(word, seen)
 
     def test_lines_that_break_the_stream_are_refused(self):

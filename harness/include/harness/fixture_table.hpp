@@ -35,26 +35,29 @@
 #define HARNESS_DETAIL_FP_CLASS(fixture, test) \
     HARNESS_DETAIL_FP_NAME(harness_fixture_table_##fixture##_##test##_, __LINE__)
 
-#define HARNESS_TEST_FP(fixture, test, table, row, ...)                                  \
-    namespace {                                                                          \
-    struct HARNESS_DETAIL_FP_CLASS(fixture, test) final : fixture {                      \
-        void harness_test_body(const ::harness::detail::TableRow<decltype(table)>& row); \
-        static ::harness::TestResult harness_run_case(::std::size_t index) {             \
-            HARNESS_DETAIL_FP_CLASS(fixture, test) test_fixture;                         \
-            test_fixture.harness_test_body(::harness::detail::row_at(table, index));     \
-            return std::nullopt;                                                         \
-        }                                                                                \
-    };                                                                                   \
-    const ::harness::detail::TableRegistrar HARNESS_DETAIL_FP_NAME(                      \
-        harness_registrar_##fixture##_##test##_, __LINE__){                              \
-        ::harness::detail::DeclaredName{.name = #test, .scope = #fixture},               \
-        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                 \
-        table,                                                                           \
-        &HARNESS_DETAIL_FP_CLASS(fixture, test)::harness_run_case,                       \
-        ::harness::detail::MacroSpelling{                                                \
-            sizeof("HARNESS_TEST_FP(" #fixture ", ") - 1,                                \
-            sizeof(", " #table ", " #row __VA_OPT__(", " #__VA_ARGS__)) - 1},            \
-        ::harness::SourceLocation::current()};                                           \
-    }                                                                                    \
-    void HARNESS_DETAIL_FP_CLASS(                                                        \
-        fixture, test)::harness_test_body(const ::harness::detail::TableRow<decltype(table)>& row)
+// Laid out by hand: the registrar's line carries a linter's silencing, as in registration.hpp.
+// clang-format off
+#define HARNESS_TEST_FP(fixture, test, table, row, ...)                                    \
+    namespace {                                                                            \
+    struct HARNESS_DETAIL_FP_CLASS(fixture, test) final : fixture {                        \
+        void harness_test_body(const ::harness::detail::TableRow<decltype(table)>& row);   \
+        static ::harness::TestResult harness_run_case(::std::size_t index) {               \
+            HARNESS_DETAIL_FP_CLASS(fixture, test) test_fixture;                           \
+            test_fixture.harness_test_body(::harness::detail::row_at(table, index));       \
+            return std::nullopt;                                                           \
+        }                                                                                  \
+    };                                                                                     \
+    const ::harness::detail::TableRegistrar HARNESS_DETAIL_FP_NAME( /* NOLINT(cert-err58-cpp) */ \
+        harness_registrar_##fixture##_##test##_, __LINE__){                                \
+        ::harness::detail::DeclaredName{.name = #test, .scope = #fixture},                 \
+        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                   \
+        table,                                                                             \
+        &HARNESS_DETAIL_FP_CLASS(fixture, test)::harness_run_case,                         \
+        ::harness::detail::MacroSpelling{                                                  \
+            sizeof("HARNESS_TEST_FP(" #fixture ", ") - 1,                                  \
+            sizeof(", " #table ", " #row __VA_OPT__(", " #__VA_ARGS__)) - 1},              \
+        ::harness::SourceLocation::current()};                                             \
+    }                                                                                      \
+    void HARNESS_DETAIL_FP_CLASS(fixture, test)::harness_test_body(                        \
+        const ::harness::detail::TableRow<decltype(table)>& row)
+// clang-format on

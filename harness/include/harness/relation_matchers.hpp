@@ -69,7 +69,7 @@ class IsTrue {
   public:
     template <class V>
     bool matches(const V& value) const {
-        return static_cast<bool>(value);
+        return !!value;
     }
 
     std::string describe() const { return "true"; }
@@ -83,7 +83,7 @@ class Satisfies {
 
     template <class V>
     requires std::predicate<const Predicate&, const V&>
-    bool matches(const V& value) const { return static_cast<bool>(std::invoke(predicate_, value)); }
+    bool matches(const V& value) const { return !!std::invoke(predicate_, value); }
 
     std::string describe() const { return description_; }
 

@@ -2,6 +2,7 @@
 // It has no main: it links harness::main.
 #include <harness/harness.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
