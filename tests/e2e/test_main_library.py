@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e_support import SOURCE_ROOT, clean_environment, installed_package, sh
+from e2e_support import JOBS, SOURCE_ROOT, clean_environment, installed_package, sh
 
 SUITE = os.path.join(SOURCE_ROOT, "tests", "e2e", "ported_suite")
 CLIENT = os.path.join(SOURCE_ROOT, "tests", "e2e", "main_client")
@@ -53,13 +53,13 @@ class MainLibrary(unittest.TestCase):
         build = os.path.join(self.scratch, "from-source")
         sh("cmake", "-S", CLIENT, "-B", build, f"-DHARNESS_SOURCE_DIR={SOURCE_ROOT}",
            "-DCMAKE_CXX_FLAGS=-fno-rtti -fexceptions")
-        sh("cmake", "--build", build, "-j", "4")
+        sh("cmake", "--build", build, "-j", str(JOBS))
         self.assert_suite_passes(os.path.join(build, "ported_suite"))
 
     def test_cmake_target_and_ctest_run_serial_tests_alone(self):
         build = os.path.join(self.scratch, "cmake-client")
         sh("cmake", "-S", CLIENT, "-B", build, f"-DCMAKE_PREFIX_PATH={self.prefix}")
-        sh("cmake", "--build", build, "-j", "4")
+        sh("cmake", "--build", build, "-j", str(JOBS))
         shown = json.loads(sh("ctest", "--test-dir", build, "--show-only=json-v1").stdout)
         run_serial = {test["name"]: any(p["name"] == "RUN_SERIAL" and p["value"]
                                         for p in test.get("properties", []))
