@@ -28,11 +28,12 @@ Registry& registry() {
     return *instance;
 }
 
-std::string registered_name(const detail::DeclaredName& declared, std::string_view module) {
+std::string registered_name(const detail::DeclaredName& declared, const TestOptions& options) {
     std::string name;
-    for (std::string_view scope : {module, declared.scope})
+    for (std::string_view scope : {options.module, declared.scope})
         if (!scope.empty()) name += std::string(scope) + "::";
-    name += declared.name;
+    name += options.name.empty() ? declared.name : options.name;
+    if (declared.type_argument) name += "<" + std::string(*declared.type_argument) + ">";
     if (declared.case_name) name += "/" + std::string(*declared.case_name);
     return name;
 }
@@ -56,7 +57,7 @@ namespace detail {
 void register_test(const DeclaredName& declared, const TestOptions& options, TestFn test_fn,
                    MacroSpelling spelling, SourceLocation location) {
     auto entry = std::make_unique<Registered>();
-    entry->name = registered_name(declared, options.module);
+    entry->name = registered_name(declared, options);
     const std::string_view name = declared.name;
     const std::size_t start_col = name_column(name, spelling, location);
     entry->desc = TestDescriptor{.name = entry->name,

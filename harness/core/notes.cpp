@@ -1,30 +1,44 @@
-// The notes of harness/context.hpp: a stack per thread, linked through the notes themselves.
+// The failure context of harness/context.hpp and harness/failure_context.hpp: a stack per
+// thread, linked through the frames themselves.
 
 #include "core/notes.hpp"
 
 #include <vector>
 
+#include "core/sections.hpp"
 #include "harness/context.hpp"
 
 namespace harness {
 namespace {
 
-thread_local const note* t_innermost_note = nullptr;
+thread_local const detail::ContextFrame* t_innermost_frame = nullptr;
 
 }  // namespace
 
-note::note(std::string text) : text_(std::move(text)), enclosing_(t_innermost_note) {
-    t_innermost_note = this;
+namespace detail {
+
+ContextFrame::ContextFrame() : enclosing_(t_innermost_frame) {
+    t_innermost_frame = this;
 }
 
-note::~note() {
-    t_innermost_note = enclosing_;
+ContextFrame::~ContextFrame() {
+    t_innermost_frame = enclosing_;
+}
+
+}  // namespace detail
+
+void note::append_to(std::string& message) const {
+    message += "\nnote: ";
+    message += text_;
 }
 
 std::string with_notes(std::string message) {
-    std::vector<const note*> live;
-    for (const note* n = t_innermost_note; n != nullptr; n = n->enclosing()) live.push_back(n);
-    for (auto n = live.rbegin(); n != live.rend(); ++n) message += "\nnote: " + (*n)->text();
+    message = with_section(std::move(message));
+    std::vector<const detail::ContextFrame*> live;
+    for (const detail::ContextFrame* frame = t_innermost_frame; frame != nullptr;
+         frame = frame->enclosing())
+        live.push_back(frame);
+    for (auto frame = live.rbegin(); frame != live.rend(); ++frame) (*frame)->append_to(message);
     return message;
 }
 

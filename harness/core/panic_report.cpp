@@ -11,6 +11,7 @@
 #include "core/backtrace.hpp"
 #include "core/capture.hpp"
 #include "core/debugger_stop.hpp"
+#include "core/sections.hpp"
 #include "core/setting_names.hpp"
 #include "harness/value_text.hpp"
 #include "platform/environment.hpp"
@@ -168,7 +169,7 @@ std::string foreign_exception_message(std::string_view type_name,
 
 void report_foreign_exception(std::string_view type_name, std::optional<std::string_view> what,
                               const PanicLocation& location) {
-    write_panic_report(foreign_exception_message(type_name, what), location);
+    write_panic_report(with_section(foreign_exception_message(type_name, what)), location);
 }
 
 QuietPanicReports::QuietPanicReports() {

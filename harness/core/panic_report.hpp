@@ -54,7 +54,8 @@ std::string foreign_exception_message(std::string_view type_name,
                                       std::optional<std::string_view> what);
 
 // Writes the report for an exception other than a panic that escaped a test, located at the
-// test's declaration. Called by the runner on the test's thread.
+// test's declaration, with the section it escaped from. Called by the runner on the test's
+// thread.
 void report_foreign_exception(std::string_view type_name, std::optional<std::string_view> what,
                               const PanicLocation& location);
 

@@ -85,7 +85,47 @@ std::string utf8_encoding(char32_t code_point) {
     return out;
 }
 
+// The length of the valid UTF-8 sequence at the front of `bytes`; 0 when none starts there.
+std::size_t valid_sequence_length(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC0 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF8 ? 4
+                                             : 0;
+    if (length == 0 || length > bytes.size()) return 0;
+    return platform::is_valid_utf8(bytes.substr(0, length)) ? length : 0;
+}
+
 }  // namespace
+
+namespace detail {
+
+std::string exact_quoted_form(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = valid_sequence_length(text.substr(at));
+        if (length == 0) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x",
+                          static_cast<unsigned>(static_cast<unsigned char>(text[at])));
+            out += hex;
+            ++at;
+            continue;
+        }
+        const Decoded decoded = decode_valid(text.substr(at));
+        append_escaped(out, decoded.code_point, text.substr(at, length), '"');
+        at += length;
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace detail
 
 std::string quoted_form(std::string_view text) {
     // Callers decode lossily first; should invalid bytes still arrive, they show as U+FFFD.

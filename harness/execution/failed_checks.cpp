@@ -48,8 +48,11 @@ void fail(OnFailure on_failure, std::string text, SourceLocation location) {
 }
 
 std::string near_text(const std::string& left, const std::string& right,
-                      const std::string& tolerance, std::optional<std::string_view> message) {
-    std::string text = "assertion `|left - right| <= tolerance` failed";
+                      const std::string& tolerance, bool relative,
+                      std::optional<std::string_view> message) {
+    std::string text = relative
+                           ? "assertion `|left - right| <= tolerance * max(|left|, |right|)` failed"
+                           : "assertion `|left - right| <= tolerance` failed";
     if (message) text += ": " + std::string(*message);
     return text + near_tail(left, right, tolerance);
 }

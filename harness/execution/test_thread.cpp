@@ -12,6 +12,7 @@
 
 #include "core/capture.hpp"
 #include "core/panic_report.hpp"
+#include "core/sections.hpp"
 #include "core/setting_names.hpp"
 #include "execution/bench_summary.hpp"
 #include "execution/caught_outcome.hpp"
@@ -137,9 +138,8 @@ bool add_failure_detail(CompletedTest& failure, const char* what) {
     }
 }
 
-}  // namespace
-
-CallOutcome call_test_function(const TestEntry& entry, Bencher& bencher) {
+// One run of the test's body.
+CallOutcome call_once(const TestEntry& entry, Bencher& bencher) {
     try {
         TestResult result = call_entry(entry, bencher);
         if (result) return CallOutcome::panicked_with_text(std::move(*result));
@@ -157,6 +157,20 @@ CallOutcome call_test_function(const TestEntry& entry, Bencher& bencher) {
         }
         return outcome;
     }
+}
+
+}  // namespace
+
+CallOutcome call_test_function(const TestEntry& entry, Bencher& bencher) {
+    SectionRuns sections;
+    CallOutcome kept = CallOutcome::returned();
+    do {
+        sections.start_run();
+        CallOutcome run = call_once(entry, bencher);
+        if (run.kind == CallOutcome::Kind::skipped) return kept.panicked() ? kept : run;
+        if (run.panicked() && !kept.panicked()) kept = std::move(run);
+    } while (sections.another_run_wanted());
+    return kept;
 }
 
 CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSettings& settings) {

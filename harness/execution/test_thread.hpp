@@ -36,10 +36,11 @@ struct TestSettings {
     }
 };
 
-// Calls the entry's function on the calling thread, catching what unwinds out of it. A
-// returned failure text counts as a panic with that text, and so does a std::exception's
-// what(). A thrown object that is not a panic gets its panic report here, located at the
-// test's declaration.
+// Calls the entry's function on the calling thread, catching what unwinds out of it: once, or
+// once per leaf section when its body has sections. A returned failure text counts as a panic
+// with that text, and so does a std::exception's what(). A thrown object that is not a panic
+// gets its panic report here, located at the test's declaration. The outcome is that of the
+// first run that did not return, or a skip when no run failed before it; a skip ends the runs.
 CallOutcome call_test_function(const TestEntry& entry, Bencher& bencher);
 
 // Runs the test on the calling thread: capture on, call, capture off, settle, copy the output.

@@ -3,6 +3,7 @@
 //
 //   harness::assert_lt(used, capacity);                 // fatal: the test ends here
 //   harness::assert_near(mean, 2.5, 1e-9, "mean of the table");
+//   harness::check_near(total, 1e12, harness::relative(1e-9));  // relative to the larger value
 //   harness::check_eq(codec.name(), "snappy");          // records a failure and goes on
 //   harness::check_ge(read, 16u);
 //   HARNESS_CHECK(cache.empty());                       // shows the expression
@@ -89,22 +90,53 @@ void compare(OnFailure on_failure, const L& left, const R& right,
          location);
 }
 
-// The text of a failed near-comparison, with both values and the tolerance.
+// The text of a failed near-comparison, with both values and the tolerance, absolute or
+// relative to the larger magnitude of the two.
 std::string near_text(const std::string& left, const std::string& right,
-                      const std::string& tolerance, std::optional<std::string_view> message);
+                      const std::string& tolerance, bool relative,
+                      std::optional<std::string_view> message);
+
+}  // namespace detail
+
+// A tolerance relative to the larger magnitude of the two values compared:
+// check_near(a, b, harness::relative(1e-9)) holds when |a - b| <= 1e-9 * max(|a|, |b|).
+struct Relative {
+    double fraction;
+};
+
+constexpr Relative relative(double fraction) {
+    return {fraction};
+}
+
+namespace detail {
 
 template <class L, class R, class T>
 bool near_holds(const L& left, const R& right, const T& tolerance) {
-    // Written so that a NaN anywhere fails.
-    return std::fabs(static_cast<double>(left) - static_cast<double>(right)) <=
-           static_cast<double>(tolerance);
+    const auto l = static_cast<double>(left);
+    const auto r = static_cast<double>(right);
+    double allowed = 0;
+    if constexpr (std::is_same_v<T, Relative>) {
+        allowed = tolerance.fraction * std::fmax(std::fabs(l), std::fabs(r));
+        if (std::isinf(allowed)) allowed = 0;  // nothing is a fraction of an infinity away
+    } else {
+        allowed = static_cast<double>(tolerance);
+    }
+    // Equal values are near (infinities included); otherwise a NaN anywhere fails.
+    return l == r || std::fabs(l - r) <= allowed;
 }
 
 template <class L, class R, class T>
 void compare_near(OnFailure on_failure, const L& left, const R& right, const T& tolerance,
                   std::optional<std::string_view> message, SourceLocation location) {
     if (near_holds(left, right, tolerance)) return;
-    fail(on_failure, near_text(value_text(left), value_text(right), value_text(tolerance), message),
+    constexpr bool is_relative = std::is_same_v<T, Relative>;
+    std::string shown_tolerance;
+    if constexpr (is_relative)
+        shown_tolerance = value_text(tolerance.fraction);
+    else
+        shown_tolerance = value_text(tolerance);
+    fail(on_failure,
+         near_text(value_text(left), value_text(right), shown_tolerance, is_relative, message),
          location);
 }
 

@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "harness/failure_context.hpp"
 
 namespace harness {
 
@@ -37,19 +40,17 @@ std::uint64_t run_seed();
 
 // A line added to every failure message (panics, assertions, checks) that the constructing
 // thread raises while the note lives. Notes nest; the oldest is shown first.
-class note {
+// Its line is "note: {text}"; HARNESS_CAPTURE and HARNESS_INFO (harness/failure_context.hpp)
+// are its lazy forms.
+class note final : public detail::ContextFrame {
   public:
-    explicit note(std::string text);
-    ~note();
-    note(const note&) = delete;
-    note& operator=(const note&) = delete;
+    explicit note(std::string text) : text_(std::move(text)) {}
 
     const std::string& text() const { return text_; }
-    const note* enclosing() const { return enclosing_; }
+    void append_to(std::string& message) const override;
 
   private:
     std::string text_;
-    const note* enclosing_;
 };
 
 }  // namespace harness

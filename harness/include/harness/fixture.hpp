@@ -24,25 +24,31 @@
 
 #include "harness/registration.hpp"
 
-// The registrar line is laid out by hand: it carries the linter's silencing.
+#define HARNESS_TEST_F(fixture, test, ...)                                                        \
+    HARNESS_DETAIL_TEST_F(fixture, test,                                                          \
+                          HARNESS_DETAIL_CAT(harness_fixture_##fixture##_##test##_, __COUNTER__), \
+                          __VA_OPT__(", " #__VA_ARGS__), __VA_ARGS__)
+
+// `derived` is the test's own class, named after a number no other declaration shares. The
+// registrar line is laid out by hand: it carries the linter's silencing.
 // clang-format off
-#define HARNESS_TEST_F(fixture, test, ...)                                              \
-    namespace {                                                                         \
-    struct harness_fixture_##fixture##_##test final : fixture {                         \
-        void harness_test_body();                                                       \
-    };                                                                                  \
-    ::harness::TestResult harness_test_fn_##fixture##_##test() {                        \
-        harness_fixture_##fixture##_##test test_fixture;                                \
-        test_fixture.harness_test_body();                                               \
-        return std::nullopt;                                                            \
-    }                                                                                   \
-    const ::harness::detail::TestRegistrar harness_registrar_##fixture##_##test{ /* NOLINT(cert-err58-cpp) */ \
-        ::harness::detail::DeclaredName{.name = #test, .scope = #fixture},              \
-        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                \
-        ::harness::TestFn::plain(&harness_test_fn_##fixture##_##test),                  \
-        ::harness::detail::MacroSpelling{sizeof("HARNESS_TEST_F(" #fixture ", ") - 1,   \
-                                         sizeof("" __VA_OPT__(", " #__VA_ARGS__)) - 1}, \
-        ::harness::SourceLocation::current()};                                          \
-    }                                                                                   \
-    void harness_fixture_##fixture##_##test::harness_test_body()
+#define HARNESS_DETAIL_TEST_F(fixture, test, derived, tail, ...)                      \
+    namespace {                                                                       \
+    struct derived final : fixture {                                                  \
+        void harness_test_body();                                                     \
+        static ::harness::TestResult harness_test_fn() {                              \
+            derived test_fixture;                                                     \
+            test_fixture.harness_test_body();                                         \
+            return std::nullopt;                                                      \
+        }                                                                             \
+    };                                                                                \
+    const ::harness::detail::TestRegistrar HARNESS_DETAIL_CAT(derived, _registrar){ /* NOLINT(cert-err58-cpp) */ \
+        ::harness::detail::DeclaredName{.name = #test, .scope = #fixture},            \
+        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                              \
+        ::harness::TestFn::plain(&derived::harness_test_fn),                          \
+        ::harness::detail::MacroSpelling{sizeof("HARNESS_TEST_F(" #fixture ", ") - 1, \
+                                         sizeof("" tail) - 1},                        \
+        ::harness::SourceLocation::current()};                                        \
+    }                                                                                 \
+    void derived::harness_test_body()
 // clang-format on

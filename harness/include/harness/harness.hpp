@@ -20,6 +20,12 @@
 //   harness::check_that(s, harness::starts_with("ab"));  // matchers; and HARNESS_CHECK_THAT
 //   HARNESS_TEST_FP(Store, keeps, kSizes, size) { ... }  // a fresh fixture per row
 //   harness::skip("no zstd here"); harness::test_temp_dir(); harness::run_seed();
+//   HARNESS_SECTION("when empty") { ... }             // the body runs once per leaf section
+//   harness::assert_throws<std::out_of_range>(fn, harness::exactly("no key"));
+//   HARNESS_CAPTURE(row, key); HARNESS_INFO("row ", row);  // shown only when a check fails
+//   HARNESS_TEST_T(round_trips, T, (int, std::string)) { ... }  // round_trips<int>, ...
+//   harness::check_near(a, b, harness::relative(1e-9));
+//   HARNESS_TEST(three_way, .name = "comparison: 3-way") { ... }
 //   HARNESS_MAIN()
 
 #if __cplusplus < 202002L
@@ -34,6 +40,7 @@
 #include "harness/context.hpp"              // IWYU pragma: export
 #include "harness/descriptor.hpp"           // IWYU pragma: export
 #include "harness/exceptions_required.hpp"  // IWYU pragma: export
+#include "harness/failure_context.hpp"      // IWYU pragma: export
 #include "harness/fixture.hpp"              // IWYU pragma: export
 #include "harness/fixture_table.hpp"        // IWYU pragma: export
 #include "harness/logic_matchers.hpp"       // IWYU pragma: export
@@ -43,9 +50,12 @@
 #include "harness/range_matchers.hpp"       // IWYU pragma: export
 #include "harness/registration.hpp"         // IWYU pragma: export
 #include "harness/relation_matchers.hpp"    // IWYU pragma: export
+#include "harness/section.hpp"              // IWYU pragma: export
 #include "harness/table.hpp"                // IWYU pragma: export
 #include "harness/text_matchers.hpp"        // IWYU pragma: export
 #include "harness/thread.hpp"               // IWYU pragma: export
+#include "harness/throws.hpp"               // IWYU pragma: export
+#include "harness/typed_test.hpp"           // IWYU pragma: export
 #include "harness/value_text.hpp"           // IWYU pragma: export
 #include "harness/version.hpp"              // IWYU pragma: export
 #endif

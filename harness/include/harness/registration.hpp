@@ -6,6 +6,7 @@
 //   HARNESS_TEST(rejects_empty, .should_panic = harness::should_panic("empty")) { ... }
 //   HARNESS_TEST(talks_to_tool, .kind = harness::TestKind::integration) { ... }
 //   HARNESS_TEST(splits, .module = "parser") { ... }   // registered as "parser::splits"
+//   HARNESS_TEST(three_way, .name = "comparison: 3-way") { ... }  // registered by that name
 //   HARNESS_BENCH(parse_sum, bencher) { bencher.iter([] { return parse("1 + 2"); }); }
 //   HARNESS_MAIN()
 //
@@ -14,7 +15,8 @@
 // object. The descriptor's span is the name's: the line is the macro's, and the column assumes
 // the name follows "HARNESS_TEST(" (or "HARNESS_BENCH(") directly, without a space between
 // them; source_path is the file as the compiler names it, which the build makes relative to
-// the project's root.
+// the project's root. The identifiers a macro defines carry a number of their own, so that two
+// declarations of one name in one file (in two modules, say) are two tests.
 
 #include <cstddef>
 #include <optional>
@@ -24,10 +26,14 @@
 #include "harness/bencher.hpp"
 #include "harness/descriptor.hpp"
 #include "harness/main.hpp"
+#include "harness/unique_identifier.hpp"
 
 namespace harness {
 
 struct TestOptions {
+    // The test's name in every report, filter and CTest, in place of the identifier: any text
+    // ("comparison: 3-way"). Empty: the identifier.
+    std::string_view name{};
     bool ignore = false;
     std::optional<std::string_view> ignore_message{};
     ShouldPanic should_panic{};
@@ -45,13 +51,16 @@ TestList registered_tests();
 
 namespace detail {
 
-// What a declaration names: `name` as written, within `scope` (a fixture; may be empty), and,
-// for one row of a table, `case_name` after a "/". Registered as
-// "[{module}::][{scope}::]{name}[/{case_name}]".
+// What a declaration names: `name` as written, within `scope` (a fixture; may be empty), for
+// one type of a templated test `type_argument` between angle brackets, and for one row of a
+// table `case_name` after a "/". Registered as
+// "[{module}::][{scope}::]{name}[<{type_argument}>][/{case_name}]", with the options' display
+// name in place of `name` when they have one.
 struct DeclaredName {
     std::string_view name;
     std::string_view scope{};
     std::optional<std::string_view> case_name{};
+    std::optional<std::string_view> type_argument{};
 };
 
 // How a declaring macro is spelled around the name, so that the name's column can be found
@@ -89,34 +98,43 @@ struct TestRegistrar {
 // The name's stringizing `#name` opens a line of its own, which the formatter would take for a
 // directive; the definitions are laid out by hand. A linter's findings that a test file cannot
 // silence (functions with internal linkage outside an anonymous namespace, a static object whose
-// constructor may throw before main) are silenced on the lines that would report them.
+// constructor may throw before main) are silenced on the lines that would report them. The
+// declaring macros hand their spelling (`tail`, stringized where the user wrote it) and a fresh
+// number (`id`) to the macros that define the test, which name every identifier after it.
 // clang-format off
-#define HARNESS_DETAIL_REGISTER(name, fn, prefix, tail, ...)                                    \
-    static const ::harness::detail::TestRegistrar harness_registrar_##name{ /* NOLINT(cert-err58-cpp) */ \
+#define HARNESS_DETAIL_REGISTER(registrar, name, fn, prefix, tail, ...)                         \
+    static const ::harness::detail::TestRegistrar registrar{ /* NOLINT(cert-err58-cpp) */        \
         #name, ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)}, fn,                             \
         ::harness::detail::MacroSpelling{sizeof(prefix) - 1, sizeof("" tail) - 1},             \
         ::harness::SourceLocation::current()}
 
-#define HARNESS_TEST(name, ...)                                                           \
-    static void harness_test_body_##name(); /* NOLINT(misc-use-anonymous-namespace) */    \
-    static ::harness::TestResult harness_test_fn_##name() { /* NOLINT(misc-use-anonymous-namespace) */ \
-        harness_test_body_##name();                                                       \
-        return std::nullopt;                                                              \
-    }                                                                                     \
-    HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::plain(&harness_test_fn_##name),      \
-                            "HARNESS_TEST(", __VA_OPT__(", " #__VA_ARGS__), __VA_ARGS__); \
-    static void harness_test_body_##name() /* NOLINT(misc-use-anonymous-namespace) */
+#define HARNESS_DETAIL_TEST(name, id, tail, ...)                                                \
+    static void HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)(); /* NOLINT(misc-use-anonymous-namespace) */ \
+    static ::harness::TestResult HARNESS_DETAIL_CAT(harness_test_fn_##name##_, id)() { /* NOLINT(misc-use-anonymous-namespace) */ \
+        HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)();                                  \
+        return std::nullopt;                                                                    \
+    }                                                                                           \
+    HARNESS_DETAIL_REGISTER(HARNESS_DETAIL_CAT(harness_registrar_##name##_, id), name,          \
+        ::harness::TestFn::plain(&HARNESS_DETAIL_CAT(harness_test_fn_##name##_, id)),           \
+        "HARNESS_TEST(", tail, __VA_ARGS__);                                                    \
+    static void HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)() /* NOLINT(misc-use-anonymous-namespace) */
 
-#define HARNESS_BENCH(name, bencher)                                                    \
-    static void harness_bench_body_##name(::harness::Bencher& bencher); /* NOLINT(misc-use-anonymous-namespace) */ \
-    static ::harness::TestResult harness_bench_fn_##name(::harness::Bencher& bencher) { /* NOLINT(misc-use-anonymous-namespace) */ \
-        harness_bench_body_##name(bencher);                                             \
-        return std::nullopt;                                                            \
-    }                                                                                   \
-    HARNESS_DETAIL_REGISTER(name, ::harness::TestFn::bench(&harness_bench_fn_##name),   \
-                            "HARNESS_BENCH(", ", " #bencher);                           \
-    static void harness_bench_body_##name(::harness::Bencher& bencher) /* NOLINT(misc-use-anonymous-namespace) */
+#define HARNESS_DETAIL_BENCH(name, bencher, id)                                                 \
+    static void HARNESS_DETAIL_CAT(harness_bench_body_##name##_, id)(::harness::Bencher& bencher); /* NOLINT(misc-use-anonymous-namespace) */ \
+    static ::harness::TestResult HARNESS_DETAIL_CAT(harness_bench_fn_##name##_, id)(::harness::Bencher& bencher) { /* NOLINT(misc-use-anonymous-namespace) */ \
+        HARNESS_DETAIL_CAT(harness_bench_body_##name##_, id)(bencher);                          \
+        return std::nullopt;                                                                    \
+    }                                                                                           \
+    HARNESS_DETAIL_REGISTER(HARNESS_DETAIL_CAT(harness_registrar_##name##_, id), name,          \
+        ::harness::TestFn::bench(&HARNESS_DETAIL_CAT(harness_bench_fn_##name##_, id)),          \
+        "HARNESS_BENCH(", ", " #bencher);                                                       \
+    static void HARNESS_DETAIL_CAT(harness_bench_body_##name##_, id)(::harness::Bencher& bencher) /* NOLINT(misc-use-anonymous-namespace) */
 // clang-format on
+
+#define HARNESS_TEST(name, ...) \
+    HARNESS_DETAIL_TEST(name, __COUNTER__, __VA_OPT__(", " #__VA_ARGS__), __VA_ARGS__)
+
+#define HARNESS_BENCH(name, bencher) HARNESS_DETAIL_BENCH(name, bencher, __COUNTER__)
 
 #define HARNESS_MAIN()                           \
     int main(int argc, char** argv) {            \

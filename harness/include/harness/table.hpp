@@ -77,25 +77,27 @@ struct TableRegistrar {
 
 }  // namespace harness::detail
 
+#define HARNESS_TEST_P(name, table, row, ...)            \
+    HARNESS_DETAIL_TEST_P(name, table, row, __COUNTER__, \
+                          ", " #table ", " #row __VA_OPT__(", " #__VA_ARGS__), __VA_ARGS__)
+
 // Laid out by hand: the lines that a linter would report carry its silencing, as in
 // registration.hpp.
 // clang-format off
-#define HARNESS_TEST_P(name, table, row, ...)                                                  \
-    static void harness_test_body_##name( /* NOLINT(misc-use-anonymous-namespace) */ \
-        const ::harness::detail::TableRow<decltype(table)>&);                                  \
-    static ::harness::TestResult harness_test_case_##name(::std::size_t index) { /* NOLINT(misc-use-anonymous-namespace) */ \
-        harness_test_body_##name(::harness::detail::row_at(table, index));                     \
-        return std::nullopt;                                                                   \
-    }                                                                                          \
-    static const ::harness::detail::TableRegistrar harness_registrar_##name{ /* NOLINT(cert-err58-cpp) */ \
-        #name,                                                                                 \
-        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                       \
-        table,                                                                                 \
-        &harness_test_case_##name,                                                             \
-        ::harness::detail::MacroSpelling{                                                      \
-            sizeof("HARNESS_TEST_P(") - 1,                                                     \
-            sizeof(", " #table ", " #row __VA_OPT__(", " #__VA_ARGS__)) - 1},                  \
-        ::harness::SourceLocation::current()};                                                 \
-    static void harness_test_body_##name( /* NOLINT(misc-use-anonymous-namespace) */ \
+#define HARNESS_DETAIL_TEST_P(name, table, row, id, tail, ...)                                     \
+    static void HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)( /* NOLINT(misc-use-anonymous-namespace) */ \
+        const ::harness::detail::TableRow<decltype(table)>&);                                      \
+    static ::harness::TestResult HARNESS_DETAIL_CAT(harness_test_case_##name##_, id)(::std::size_t index) { /* NOLINT(misc-use-anonymous-namespace) */ \
+        HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)(::harness::detail::row_at(table, index)); \
+        return std::nullopt;                                                                       \
+    }                                                                                              \
+    static const ::harness::detail::TableRegistrar HARNESS_DETAIL_CAT(harness_registrar_##name##_, id){ /* NOLINT(cert-err58-cpp) */ \
+        #name,                                                                                     \
+        ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                           \
+        table,                                                                                     \
+        &HARNESS_DETAIL_CAT(harness_test_case_##name##_, id),                                      \
+        ::harness::detail::MacroSpelling{sizeof("HARNESS_TEST_P(") - 1, sizeof(tail) - 1},         \
+        ::harness::SourceLocation::current()};                                                     \
+    static void HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)( /* NOLINT(misc-use-anonymous-namespace) */ \
         const ::harness::detail::TableRow<decltype(table)>& row)
 // clang-format on

@@ -15,19 +15,27 @@
 //   harness::value_text(&object)                             0x7ffc8d1e3a40 (null: 0x0)
 //   harness::value_text(Opaque{})                            Opaque { .. }  (no way to print it)
 //
-// A type of your own is shown by the first of these that it has:
-//   1. a function `std::string debug_form(const T&)` found by argument-dependent lookup, the
-//      hook of this library (harness::Error has one);
-//   2. an `operator<<` for std::ostream;
-//   3. a std::formatter, where the standard library has <format>.
+// A type is shown by the first of these that it has:
+//   1. a specialization of harness::printer, the way to give a type you do not own (one of the
+//      standard library's, say) its text:
+//        template <> struct harness::printer<std::partial_ordering> {
+//            static std::string print(const std::partial_ordering& order);
+//        };
+//   2. a function `std::string debug_form(const T&)` found by argument-dependent lookup, the
+//      hook for a type of your own (harness::Error has one);
+//   3. an `operator<<` for std::ostream;
+//   4. a std::formatter, where the standard library has <format>.
 // Otherwise an enum shows its value, a range its elements, and anything else its type's name
 // followed by " { .. }", so that every type that compares with == can be asserted on.
 //
 // Texts (std::string, std::string_view, character pointers and arrays) are shown in quoted
-// form; a null character pointer, like nullptr itself, shows as nullptr. Characters are shown
-// between single quotes, with the quoted form's escapes (and \' for the quote); a char that is not
-// ASCII on its own shows its byte as \x{hex}. signed char and unsigned char are numbers. Floating
-// point is the shortest text that reads back as the same value, with ".0" added to a whole number.
+// form, with each byte that is not part of valid UTF-8 as \x{two hex digits} ("\xff"), so that
+// two different texts never look the same; a null character pointer, like nullptr itself,
+// shows as nullptr. The elements of a std::vector<bool> show as true and false. Characters are
+// shown between single quotes, with the quoted form's escapes (and \' for the quote); a char that
+// is not ASCII on its own shows its byte as \x{hex}. signed char and unsigned char are numbers.
+// Floating point is the shortest text that reads back as the same value, with ".0" added to a whole
+// number.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +48,7 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #if defined(__cpp_lib_format)
 #include <format>
@@ -50,7 +59,13 @@ namespace harness {
 template <class T>
 std::string value_text(const T& value);
 
-// The text between double quotes with \\ \" \t \r \n \0 and \u{hex} escapes.
+// Specialized, with a `static std::string print(const T&)`, to give T its text in failure
+// messages; it comes before every other way.
+template <class T>
+struct printer;
+
+// The text between double quotes with \\ \" \t \r \n \0 and \u{hex} escapes; bytes that are
+// not valid UTF-8 show as U+FFFD.
 std::string quoted_form(std::string_view text);
 
 // The character between single quotes with \\ \' \t \r \n \0 and \u{hex} escapes.
@@ -58,6 +73,8 @@ std::string char_form(char32_t code_point);
 
 namespace detail {
 
+// quoted_form, with each byte that is not valid UTF-8 as \x{two hex digits} instead.
+std::string exact_quoted_form(std::string_view text);
 std::string char_byte_form(char byte);
 std::string float_text(float value);
 std::string float_text(double value);
@@ -91,6 +108,16 @@ template <class T>
 inline constexpr bool is_text_v =
     std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
     is_char_pointer_v<std::decay_t<T>>;
+
+// The proxies through which a std::vector<bool> hands out its elements.
+template <class T>
+inline constexpr bool is_bit_reference_v = std::is_same_v<T, std::vector<bool>::reference> ||
+                                           std::is_same_v<T, std::vector<bool>::const_reference>;
+
+template <class T>
+concept HasPrinter = requires(const T& value) {
+    { printer<T>::print(value) } -> std::convertible_to<std::string>;
+};
 
 template <class T>
 concept HasDebugForm = requires(const T& value) {
@@ -148,7 +175,7 @@ std::string quoted_or_null(const T& text) {
     if constexpr (std::is_pointer_v<T>) {
         if (text == nullptr) return "nullptr";
     }
-    return quoted_form(std::string_view(text));
+    return exact_quoted_form(std::string_view(text));
 }
 
 template <class T>
@@ -187,10 +214,12 @@ std::string range_text(const R& range) {
 
 template <class T>
 std::string value_text(const T& value) {
-    if constexpr (detail::HasDebugForm<T>) {
+    if constexpr (detail::HasPrinter<T>) {
+        return printer<T>::print(value);
+    } else if constexpr (detail::HasDebugForm<T>) {
         return debug_form(value);
-    } else if constexpr (std::is_same_v<T, bool>) {
-        return value ? "true" : "false";
+    } else if constexpr (std::is_same_v<T, bool> || detail::is_bit_reference_v<T>) {
+        return static_cast<bool>(value) ? "true" : "false";
     } else if constexpr (detail::is_character_v<T>) {
         return detail::character_text(value);
     } else if constexpr (std::is_integral_v<T>) {
@@ -202,7 +231,7 @@ std::string value_text(const T& value) {
     } else if constexpr (detail::is_text_v<T>) {
         return detail::quoted_or_null(value);
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-        return quoted_form(std::string_view(value));
+        return detail::exact_quoted_form(std::string_view(value));
     } else if constexpr (std::is_array_v<T>) {
         return detail::range_text(value);
     } else if constexpr (std::is_pointer_v<T> && !std::is_function_v<std::remove_pointer_t<T>>) {

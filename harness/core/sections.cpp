@@ -1,0 +1,114 @@
+// Sections (harness/section.hpp): a tree of the sections met so far, each marked done once no
+// run needs to enter it again, and the thread's current place in it.
+
+#include "core/sections.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "harness/section.hpp"
+
+namespace harness {
+namespace {
+
+thread_local SectionRuns* t_section_runs = nullptr;
+
+}  // namespace
+
+SectionRuns::SectionRuns() : enclosing_(t_section_runs) {
+    t_section_runs = this;
+}
+
+SectionRuns::~SectionRuns() {
+    t_section_runs = enclosing_;
+}
+
+void SectionRuns::start_run() {
+    current_ = &root_;
+    left_one_ = false;
+    finished_one_ = false;
+    unwound_path_.clear();
+}
+
+bool SectionRuns::another_run_wanted() const {
+    const auto& top = root_.children;
+    return finished_one_ &&
+           std::any_of(top.begin(), top.end(), [](const auto& node) { return !node->done; });
+}
+
+bool SectionRuns::enter(std::string_view name, std::size_t line) {
+    auto& children = current_->children;
+    auto found = std::find_if(children.begin(), children.end(), [&](const auto& node) {
+        return node->name == name && node->line == line;
+    });
+    Node* node = nullptr;
+    if (found != children.end()) {
+        node = found->get();
+    } else {
+        children.push_back(std::make_unique<Node>());
+        node = children.back().get();
+        node->name = std::string(name);
+        node->line = line;
+        node->parent = current_;
+    }
+    // Met but not entered, an unfinished section keeps its parent unfinished.
+    if (left_one_ || node->done) return false;
+    current_ = node;
+    unwound_path_.clear();
+    return true;
+}
+
+void SectionRuns::leave(bool unwinding) {
+    Node* node = current_;
+    if (unwinding && unwound_path_.empty()) unwound_path_ = path_of(node);
+    if (!unwinding) unwound_path_.clear();
+    const auto& children = node->children;
+    node->done = std::all_of(children.begin(), children.end(),
+                             [](const auto& child) { return child->done; });
+    finished_one_ = finished_one_ || node->done;
+    left_one_ = true;
+    current_ = node->parent;
+}
+
+std::string SectionRuns::path() const {
+    return current_ != &root_ ? path_of(current_) : unwound_path_;
+}
+
+std::string SectionRuns::path_of(const Node* node) {
+    std::vector<const Node*> chain;
+    for (; node != nullptr && node->parent != nullptr; node = node->parent) chain.push_back(node);
+    std::string path;
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+        if (!path.empty()) path += " / ";
+        path += (*at)->name;
+    }
+    return path;
+}
+
+SectionRuns* current_section_runs() {
+    return t_section_runs;
+}
+
+std::string with_section(std::string message) {
+    if (t_section_runs == nullptr) return message;
+    const std::string path = t_section_runs->path();
+    if (!path.empty()) message += "\nsection: " + path;
+    return message;
+}
+
+namespace detail {
+
+SectionGuard::SectionGuard(std::string_view name, SourceLocation location)
+    : entered_(true), tracked_(t_section_runs != nullptr), uncaught_at_entry_(0) {
+    if (!tracked_) return;
+    entered_ = t_section_runs->enter(name, location.line());
+    uncaught_at_entry_ = std::uncaught_exceptions();
+}
+
+SectionGuard::~SectionGuard() {
+    if (tracked_ && entered_)
+        t_section_runs->leave(std::uncaught_exceptions() > uncaught_at_entry_);
+}
+
+}  // namespace detail
+}  // namespace harness

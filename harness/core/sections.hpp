@@ -1,0 +1,70 @@
+#pragma once
+// The sections of one test, remembered across the runs of its body (harness/section.hpp).
+//
+//   SectionRuns sections;                        // on the test's thread, for its whole call
+//   do {
+//       sections.start_run();
+//       run_the_body();
+//   } while (sections.another_run_wanted());
+//
+// While a SectionRuns lives, it is the calling thread's: the sections that thread enters are
+// tracked in it. REQUIRES: made, used and destroyed on one thread, innermost first.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harness {
+
+class SectionRuns {
+  public:
+    SectionRuns();
+    ~SectionRuns();
+    SectionRuns(const SectionRuns&) = delete;
+    SectionRuns& operator=(const SectionRuns&) = delete;
+
+    // Before each run of the body, the first one included.
+    void start_run();
+    // After a run: whether a section is still to be run. A run that finished no section ends
+    // the runs, so that a body whose sections are out of reach never runs forever.
+    bool another_run_wanted() const;
+
+    // Whether the run enters the section `name` written at `line`, a child of the innermost
+    // section entered; at most one leaf is reached per run.
+    bool enter(std::string_view name, std::size_t line);
+    // The end of the innermost section entered; `unwinding` when an exception ends it.
+    void leave(bool unwinding);
+
+    // "a / b / c": the sections the run is inside, or, once an exception unwound out of them,
+    // those it was inside when it began to unwind. Empty outside every section.
+    std::string path() const;
+
+  private:
+    struct Node {
+        std::string name;
+        std::size_t line = 0;
+        Node* parent = nullptr;
+        bool done = false;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+
+    static std::string path_of(const Node* node);
+
+    Node root_;
+    Node* current_ = &root_;
+    bool left_one_ = false;      // a section ended in this run: enter no other
+    bool finished_one_ = false;  // a section was done by this run
+    std::string unwound_path_;
+    SectionRuns* enclosing_;
+};
+
+// The calling thread's SectionRuns; null when none lives.
+SectionRuns* current_section_runs();
+
+// `message` followed by "\nsection: {path}" when the calling thread is in a section (or an
+// exception just unwound out of one); `message` itself otherwise.
+std::string with_section(std::string message);
+
+}  // namespace harness
