@@ -30,10 +30,11 @@ void SectionRuns::start_run() {
     unwound_path_.clear();
 }
 
-bool SectionRuns::another_run_wanted() const {
+bool SectionRuns::another_run_wanted(bool returned) const {
     const auto& top = root_.children;
-    return finished_one_ &&
-           std::any_of(top.begin(), top.end(), [](const auto& node) { return !node->done; });
+    const bool unfinished =
+        std::any_of(top.begin(), top.end(), [](const auto& node) { return !node->done; });
+    return finished_one_ && (unfinished || !returned);
 }
 
 bool SectionRuns::enter(std::string_view name, std::size_t line) {
@@ -60,11 +61,14 @@ bool SectionRuns::enter(std::string_view name, std::size_t line) {
 
 void SectionRuns::leave(bool unwinding) {
     Node* node = current_;
+    // A section that an unwind from inside one of its children leaves may hold sections that
+    // this run never met: a later run enters it again to find them.
+    const bool child_unwound = unwinding && !unwound_path_.empty();
     if (unwinding && unwound_path_.empty()) unwound_path_ = path_of(node);
     if (!unwinding) unwound_path_.clear();
     const auto& children = node->children;
-    node->done = std::all_of(children.begin(), children.end(),
-                             [](const auto& child) { return child->done; });
+    node->done = !child_unwound && std::all_of(children.begin(), children.end(),
+                                               [](const auto& child) { return child->done; });
     finished_one_ = finished_one_ || node->done;
     left_one_ = true;
     current_ = node->parent;

@@ -5,7 +5,7 @@
 //   do {
 //       sections.start_run();
 //       run_the_body();
-//   } while (sections.another_run_wanted());
+//   } while (sections.another_run_wanted(the_body_returned));
 //
 // While a SectionRuns lives, it is the calling thread's: the sections that thread enters are
 // tracked in it. REQUIRES: made, used and destroyed on one thread, innermost first.
@@ -27,9 +27,10 @@ class SectionRuns {
 
     // Before each run of the body, the first one included.
     void start_run();
-    // After a run: whether a section is still to be run. A run that finished no section ends
-    // the runs, so that a body whose sections are out of reach never runs forever.
-    bool another_run_wanted() const;
+    // After a run: whether a section is still to be run, or may be: a run that did not return
+    // (`returned` false) may have ended before sections it never met. A run that finished no
+    // section ends the runs, so that a body whose sections are out of reach never runs forever.
+    bool another_run_wanted(bool returned) const;
 
     // Whether the run enters the section `name` written at `line`, a child of the innermost
     // section entered; at most one leaf is reached per run.

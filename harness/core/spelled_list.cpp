@@ -38,8 +38,8 @@ std::vector<std::string_view> spelled_list(std::string_view text, bool angle_bra
             at = literal_end(text, at);
             continue;
         }
-        if (c == '(' || (angle_brackets && (c == '<' || c == '[' || c == '{'))) ++depth;
-        if (c == ')' || (angle_brackets && (c == '>' || c == ']' || c == '}'))) --depth;
+        if (c == '(' || c == '[' || c == '{' || (angle_brackets && c == '<')) ++depth;
+        if (c == ')' || c == ']' || c == '}' || (angle_brackets && c == '>')) --depth;
         if (c == ',' && depth == 0) {
             pieces.push_back(trimmed(text.substr(start, at - start)));
             start = at + 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -50,7 +51,29 @@ struct Box {
     T held;
 };
 
+// Printable three ways: the printer wins.
+struct Everything {
+    friend std::ostream& operator<<(std::ostream& out, const Everything&) {
+        return out << "streamed";
+    }
+};
+std::string debug_form(const Everything&) {
+    return "hooked";
+}
+
 }  // namespace sample
+
+template <>
+struct harness::printer<sample::Everything> {
+    static std::string print(const sample::Everything&) { return "printed"; }
+};
+
+template <>
+struct harness::printer<std::partial_ordering> {
+    static std::string print(const std::partial_ordering& order) {
+        return order == std::partial_ordering::unordered ? "unordered" : "ordered";
+    }
+};
 
 namespace harness {
 namespace {
@@ -195,7 +218,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "sample::Box<sample::Opaque> { .. }"},
         TextCase{"an anonymous namespace is named as every compiler names it",
                  [] { return value_text(Hidden{}); },
-                 "harness::(anonymous namespace)::Hidden { .. }"}),
+                 "harness::(anonymous namespace)::Hidden { .. }"},
+        TextCase{"a printer comes before every other way",
+                 [] { return value_text(std::vector{sample::Everything{}}); }, "[printed]"},
+        TextCase{"a printer for a type of the standard library",
+                 [] { return value_text(0.0 <=> std::numeric_limits<double>::quiet_NaN()); },
+                 "unordered"},
+        TextCase{"vector<bool> and the references to its elements",
+                 [] {
+                     std::vector<bool> flags{true, false};
+                     const std::vector<bool>& read = flags;
+                     return value_text(flags) + value_text(flags[1]) + value_text(read[0]);
+                 },
+                 "[true, false]falsetrue"},
+        TextCase{"bytes that are not UTF-8 are escaped one by one",
+                 [] {
+                     return value_text(std::string("a\xff\xc3")) + value_text("\xe2\x82") +
+                            value_text("\xc0\xaf") + value_text("\xed\xa0\x80\xc3\xa9");
+                 },
+                 "\"a\\xff\\xc3\"\"\\xe2\\x82\"\"\\xc0\\xaf\"\"\\xed\\xa0\\x80\u00e9\""},
+        TextCase{"an escaped byte and its spelling in the text differ",
+                 [] { return value_text(std::string_view("\\xff")) + value_text("\xff"); },
+                 "\"\\\\xff\"\"\\xff\""},
+        TextCase{"the replacement character stays one", [] { return value_text("\xef\xbf\xbd"); },
+                 "\"\ufffd\""}),
     test_support::name_of_case<TextCase>);
 
 TEST(ValuesEqualTest, ComparesIntegersByValueWhateverTheirSignedness) {

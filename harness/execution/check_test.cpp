@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace harness {
@@ -82,6 +83,51 @@ TEST(NearAssertion, HoldsWithinTheToleranceAndFailsOnNotANumber) {
               " tolerance: 0.01");
     EXPECT_NE(near_message(std::nan(""), std::nan(""), 1e300), "held");
     EXPECT_NE(near_message(1.0, 2.0, std::nan("")), "held");
+}
+
+template <class Tolerance>
+std::string near_message(double left, double right, Tolerance tolerance) {
+    try {
+        assert_near(left, right, tolerance);
+    } catch (const PanicUnwind& unwind) {
+        return unwind.message();
+    }
+    return "held";
+}
+
+TEST(NearAssertion, ARelativeToleranceScalesWithTheLargerMagnitude) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double left, right, fraction;
+        bool holds;
+    };
+    const Case cases[] = {
+        {1e12, 1e12 + 1000, 1e-9, true},
+        {-1e12, -1e12 - 1000, 1e-9, true},
+        {1e12, 1e12 + 1e4, 1e-9, false},
+        {1.0, 1.0 + 1e-10, 1e-9, true},
+        {0.0, 1e-300, 1e-9, false},
+        {0.0, 0.0, 0.0, true},
+        {inf, inf, 1e-9, true},
+        {inf, -inf, 1e-9, false},
+        {std::nan(""), 1.0, 1e300, false},
+        {1.0, 2.0, std::nan(""), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(near_message(c.left, c.right, relative(c.fraction)) == "held", c.holds)
+            << c.left << " " << c.right << " " << c.fraction << " "
+            << near_message(c.left, c.right, relative(c.fraction));
+    EXPECT_EQ(near_message(1.0, 1.5, relative(0.25)),
+              "assertion `|left - right| <= tolerance * max(|left|, |right|)` failed\n"
+              "      left: 1.0\n"
+              "     right: 1.5\n"
+              " tolerance: 0.25");
+}
+
+TEST(NearAssertion, EqualInfinitiesAreNearWithAnAbsoluteToleranceToo) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(near_message(inf, inf, 0.0), "held");
+    EXPECT_NE(near_message(inf, -inf, 1e300), "held");
 }
 
 }  // namespace

@@ -164,12 +164,14 @@ CallOutcome call_once(const TestEntry& entry, Bencher& bencher) {
 CallOutcome call_test_function(const TestEntry& entry, Bencher& bencher) {
     SectionRuns sections;
     CallOutcome kept = CallOutcome::returned();
+    bool returned = true;
     do {
         sections.start_run();
         CallOutcome run = call_once(entry, bencher);
         if (run.kind == CallOutcome::Kind::skipped) return kept.panicked() ? kept : run;
+        returned = run.kind == CallOutcome::Kind::returned;
         if (run.panicked() && !kept.panicked()) kept = std::move(run);
-    } while (sections.another_run_wanted());
+    } while (sections.another_run_wanted(returned));
     return kept;
 }
 

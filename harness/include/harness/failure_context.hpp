@@ -48,9 +48,9 @@ class ContextFrame {
     const ContextFrame* enclosing_;
 };
 
-// The pieces of a macro argument list as the preprocessor split it: at the commas outside
-// parentheses and literals, each trimmed. With `angle_brackets`, commas inside <> stay too (a
-// list of types).
+// The arguments of a stringized argument list as the compiler reads them: split at the commas
+// outside parentheses, brackets, braces and literals, each trimmed. With `angle_brackets`,
+// commas inside <> stay too (a list of types, where < is never a comparison).
 std::vector<std::string_view> spelled_list(std::string_view text, bool angle_brackets);
 
 template <class T>
