@@ -82,6 +82,26 @@ HARNESS_TEST(every_leaf_runs_once_from_a_fresh_setup) {
     }
 }
 
+// A fixture is made afresh for each run of the body: each section sees the whole document.
+class Loaded {
+  protected:
+    Loaded() { ++made_; }
+    Document document_ = Document::parse("a = 1\nb = 2");
+    static inline int made_ = 0;
+};
+
+HARNESS_TEST_F(Loaded, each_section_gets_a_fresh_fixture) {
+    HARNESS_SECTION("erase a") {
+        document_.erase("a");
+        harness::check_eq(document_.size(), 1);
+    }
+    HARNESS_SECTION("erase b") {
+        document_.erase("b");
+        harness::check_eq(document_.size(), 1);
+        harness::check_eq(made_, 2);
+    }
+}
+
 HARNESS_TEST(parse_errors) {
     struct Case {
         const char* text;
