@@ -11,7 +11,8 @@ from e2e_support import SOURCE_ROOT, normalise, run
 README_EXAMPLE = os.environ.get("README_EXAMPLE", "")
 PROGRAMS = {"readme_example": README_EXAMPLE,
             "readme_own_main": os.environ.get("README_OWN_MAIN", ""),
-            "readme_suite_example": os.environ.get("README_SUITE_EXAMPLE", "")}
+            "readme_suite_example": os.environ.get("README_SUITE_EXAMPLE", ""),
+            "readme_sections_example": os.environ.get("README_SECTIONS_EXAMPLE", "")}
 GATE = {"HARNESS_BOOTSTRAP": "1"}
 
 
@@ -42,14 +43,15 @@ class Readme(unittest.TestCase):
     def test_example_files_are_the_ones_built(self):
         for lead, name in ((r"A complete test file", "readme_example.cpp"),
                            (r"A program with a `main` of its own", "readme_own_main.cpp"),
-                           (r"A suite of the kind a library keeps", "readme_suite_example.cpp")):
+                           (r"A suite of the kind a library keeps", "readme_suite_example.cpp"),
+                           (r"\(`tests/e2e/readme_sections_example.cpp`", "readme_sections_example.cpp")):
             with self.subTest(name=name):
                 (_, code), = blocks_after(lead + r"[^\n]*\n", readme())
                 with open(os.path.join(SOURCE_ROOT, "tests", "e2e", name)) as f:
                     self.assertEqual(code, f.read())
 
     def test_outputs(self):
-        examples = blocks_after(r"<!-- (readme_example|readme_own_main|readme_suite_example) ([^>]*) -->", readme())
+        examples = blocks_after(r"<!-- (readme_example|readme_own_main|readme_suite_example|readme_sections_example) ([^>]*) -->", readme())
         self.assertGreaterEqual(len(examples), 8)
         for match, shown in examples:
             args = shlex.split(match.group(2))
