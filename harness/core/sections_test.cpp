@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,9 +12,12 @@
 namespace harness {
 namespace {
 
+// A test body: it appends what it runs to `seen`; `run` counts its runs from 1.
+using Body = void (*)(std::string& seen, int run);
+
 // Runs `body` as the runner does, once per leaf, and gives what each run recorded, the runs
-// joined by "|".
-std::string runs_of(const std::function<void(std::string&)>& body) {
+// joined by "|", a run that threw marked "!".
+std::string runs_of(Body body) {
     SectionRuns sections;
     std::string seen;
     int runs = 0;
@@ -25,123 +27,121 @@ std::string runs_of(const std::function<void(std::string&)>& body) {
         if (!seen.empty()) seen += "|";
         returned = true;
         try {
-            body(seen);
+            body(seen, ++runs);
         } catch (const std::runtime_error&) {
             seen += "!";
             returned = false;
         }
-        if (++runs > 50) return seen + " ran forever";
+        if (runs > 50) return seen + " ran forever";
     } while (sections.another_run_wanted(returned));
     return seen;
 }
 
-TEST(SectionRuns, ABodyWithoutSectionsRunsOnce) {
-    EXPECT_EQ(runs_of([](std::string& seen) { seen += "body"; }), "body");
+void without_sections(std::string& seen, int) {
+    seen += "body";
 }
 
-TEST(SectionRuns, EachLeafRunsOnceInOrderWithTheCodeOnItsPath) {
-    EXPECT_EQ(runs_of([](std::string& seen) {
-                  seen += "s";
-                  HARNESS_SECTION("a") {
-                      seen += "a";
-                      HARNESS_SECTION("a1") {
-                          seen += "1";
-                      }
-                      HARNESS_SECTION("a2") {
-                          seen += "2";
-                          HARNESS_SECTION("x") {
-                              seen += "x";
-                          }
-                          HARNESS_SECTION("y") {
-                              seen += "y";
-                          }
-                      }
-                      seen += "A";
-                  }
-                  HARNESS_SECTION("b") {
-                      seen += "b";
-                  }
-                  seen += "e";
-              }),
-              "sa1Ae|sa2xAe|sa2yAe|sbe");
-}
-
-TEST(SectionRuns, AFailureEndsItsRunOnlyAndTheLeavesAfterItRunStill) {
-    EXPECT_EQ(runs_of([](std::string& seen) {
-                  HARNESS_SECTION("a") {
-                      seen += "a";
-                      throw std::runtime_error("boom");
-                  }
-                  HARNESS_SECTION("b") {
-                      HARNESS_SECTION("b1") {
-                          seen += "1";
-                          throw std::runtime_error("boom");
-                      }
-                      HARNESS_SECTION("b2") {
-                          seen += "2";
-                      }
-                  }
-                  HARNESS_SECTION("c") {
-                      seen += "c";
-                  }
-              }),
-              "a!|1!|2|c");
-}
-
-TEST(SectionRuns, AFailureOutsideEverySectionStillLetsTheNextOneRun) {
-    bool changed = false;
-    EXPECT_EQ(runs_of([&](std::string& seen) {
-                  changed = false;
-                  HARNESS_SECTION("a") {
-                      changed = true;
-                  }
-                  if (changed) throw std::runtime_error("a changed it");
-                  HARNESS_SECTION("b") {
-                      seen += "b";
-                  }
-              }),
-              "!|b");
-}
-
-TEST(SectionRuns, ASectionMetAgainInOneRunIsEnteredOnce) {
-    EXPECT_EQ(runs_of([](std::string& seen) {
-                  for (int i = 0; i < 3; ++i) {
-                      HARNESS_SECTION("loop") {
-                          seen += "l";
-                      }
-                  }
-                  HARNESS_SECTION("after") {
-                      seen += "f";
-                  }
-              }),
-              "l|f");
-}
-
-TEST(SectionRuns, TwoSectionsOfOneNameOnDifferentLinesAreTwo) {
-    // Outside the argument of a macro, whose tokens may all share its line.
-    const std::string seen = runs_of([](std::string& seen) {
-        HARNESS_SECTION("same") {
+void nested(std::string& seen, int) {
+    seen += "s";
+    HARNESS_SECTION("a") {
+        seen += "a";
+        HARNESS_SECTION("a1") {
             seen += "1";
         }
-        HARNESS_SECTION("same") {
+        HARNESS_SECTION("a2") {
             seen += "2";
+            HARNESS_SECTION("x") {
+                seen += "x";
+            }
+            HARNESS_SECTION("y") {
+                seen += "y";
+            }
         }
-    });
-    EXPECT_EQ(seen, "1|2");
+        seen += "A";
+    }
+    HARNESS_SECTION("b") {
+        seen += "b";
+    }
+    seen += "e";
 }
 
-TEST(SectionRuns, ASectionThatIsNoLongerReachedEndsTheRuns) {
-    int run = 0;
-    EXPECT_EQ(runs_of([&](std::string& seen) {
-                  if (++run > 1) return;
-                  HARNESS_SECTION("first") {
-                      seen += "1";
-                  }
-                  HARNESS_SECTION("never again") {
-                      seen += "2";
-                  }
-              }),
-              "1|");
+void failing_leaves(std::string& seen, int) {
+    HARNESS_SECTION("a") {
+        seen += "a";
+        throw std::runtime_error("boom");
+    }
+    HARNESS_SECTION("b") {
+        HARNESS_SECTION("b1") {
+            seen += "1";
+            throw std::runtime_error("boom");
+        }
+        HARNESS_SECTION("b2") {
+            seen += "2";
+        }
+    }
+    HARNESS_SECTION("c") {
+        seen += "c";
+    }
+}
+
+void failing_between_sections(std::string& seen, int) {
+    bool changed = false;
+    HARNESS_SECTION("a") {
+        changed = true;
+    }
+    if (changed) throw std::runtime_error("a changed it");
+    HARNESS_SECTION("b") {
+        seen += "b";
+    }
+}
+
+void section_in_a_loop(std::string& seen, int) {
+    for (int i = 0; i < 3; ++i) {
+        HARNESS_SECTION("loop") {
+            seen += "l";
+        }
+    }
+    HARNESS_SECTION("after") {
+        seen += "f";
+    }
+}
+
+void one_name_twice(std::string& seen, int) {
+    HARNESS_SECTION("same") {
+        seen += "1";
+    }
+    HARNESS_SECTION("same") {
+        seen += "2";
+    }
+}
+
+void sections_out_of_reach(std::string& seen, int run) {
+    if (run > 1) return;
+    HARNESS_SECTION("first") {
+        seen += "1";
+    }
+    HARNESS_SECTION("never again") {
+        seen += "2";
+    }
+}
+
+struct RunsCase {
+    const char* what;
+    Body body;
+    const char* runs;
+};
+
+TEST(SectionRuns, EachLeafRunsOnceInOrderWithTheCodeOnItsPath) {
+    const RunsCase cases[] = {
+        {"a body without sections runs once", without_sections, "body"},
+        {"nested sections", nested, "sa1Ae|sa2xAe|sa2yAe|sbe"},
+        {"a failure ends its run only: the leaves after it still run", failing_leaves, "a!|1!|2|c"},
+        {"a failure between sections lets the next one run", failing_between_sections, "!|b"},
+        {"a section met again in one run is entered once", section_in_a_loop, "l|f"},
+        {"two sections of one name on two lines are two", one_name_twice, "1|2"},
+        {"sections no longer reached end the runs", sections_out_of_reach, "1|"},
+    };
+    for (const RunsCase& c : cases) EXPECT_EQ(runs_of(c.body), c.runs) << c.what;
 }
 
 TEST(SectionRuns, ThePathIsTheSectionsEnteredAndOutlivesAnUnwind) {
