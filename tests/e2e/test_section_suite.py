@@ -20,9 +20,10 @@ GATE = {"HARNESS_BOOTSTRAP": "1"}
 PASSING = [
     "Loaded::each_section_gets_a_fresh_fixture", "comparison: 3-way", "document_access",
     "every_leaf_runs_once_from_a_fresh_setup", "means_within_a_relative_tolerance",
-    "numbers::lookup", "parse_errors", "reads_back_what_was_set<int>",
-    "reads_back_what_was_set<long>", "reads_back_what_was_set<std::string>", "text::lookup",
-    "values_of_the_wrong_kind",
+    "numbers::Blank::twice", "numbers::lookup", "numbers::rows/a", "parse_errors",
+    "reads_back_what_was_set<int>", "reads_back_what_was_set<long>",
+    "reads_back_what_was_set<std::string>", "text::Blank::twice", "text::lookup",
+    "text::rows/a", "values_of_the_wrong_kind",
 ]
 
 FAULTS = "tests/e2e/section_suite/document_faults.cpp"
@@ -137,12 +138,12 @@ class SectionSuite(unittest.TestCase):
                 self.assertEqual(result.status, 0, result.out + result.err)
                 events, results = json_results(result.out)
                 self.assertEqual(sorted(results), PASSING)
-                self.assertEqual((events[-1]["event"], events[-1]["passed"]), ("ok", 12))
+                self.assertEqual((events[-1]["event"], events[-1]["passed"]), ("ok", len(PASSING)))
 
     def test_the_listing_and_filters_use_the_names_as_registered(self):
         listing = finished(SECTION_SUITE, ["--list"]).out
         self.assertEqual(listing, "".join(f"{name}: test\n" for name in PASSING) +
-                         "\n12 tests, 0 benchmarks\n")
+                         f"\n{len(PASSING)} tests, 0 benchmarks\n")
         for name in ("comparison: 3-way", "reads_back_what_was_set<std::string>"):
             with self.subTest(name=name):
                 result = finished(SECTION_SUITE, ["--exact", name])

@@ -159,4 +159,25 @@ HARNESS_TEST(lookup, .module = "numbers") {
     harness::check_eq(harness::test_name(), "numbers::lookup");
 }
 
+// The same short names in two modules of one file are two tests, whatever declares them.
+struct Blank {};
+
+HARNESS_TEST_F(Blank, twice, .module = "text") {
+    harness::check_eq(harness::test_name(), "text::Blank::twice");
+}
+
+HARNESS_TEST_F(Blank, twice, .module = "numbers") {
+    harness::check_eq(harness::test_name(), "numbers::Blank::twice");
+}
+
+const char* const kKeys[] = {"a"};
+
+HARNESS_TEST_P(rows, kKeys, key, .module = "text") {
+    harness::check_eq(harness::test_name(), std::string("text::rows/") + key);
+}
+
+HARNESS_TEST_P(rows, kKeys, key, .module = "numbers") {
+    harness::check_eq(harness::test_name(), std::string("numbers::rows/") + key);
+}
+
 HARNESS_MAIN()
