@@ -31,7 +31,7 @@ class Debugging(unittest.TestCase):
             self.skipTest("gdb is not installed")
         by_breakpoint, on_failure = sessions()
         cases = [
-            (by_breakpoint, r"Breakpoint 1, harness_test_body_adds_two_numbers"),
+            (by_breakpoint, r"Breakpoint 1, .*harness_test_body_adds_two_numbers "),
             (on_failure, r"received signal SIGTRAP"),
         ]
         for line, stop in cases:

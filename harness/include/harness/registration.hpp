@@ -15,8 +15,8 @@
 // object. The descriptor's span is the name's: the line is the macro's, and the column assumes
 // the name follows "HARNESS_TEST(" (or "HARNESS_BENCH(") directly, without a space between
 // them; source_path is the file as the compiler names it, which the build makes relative to
-// the project's root. The identifiers a macro defines carry a number of their own, so that two
-// declarations of one name in one file (in two modules, say) are two tests.
+// the project's root. Two declarations of one name in one file (in two modules, say) are two
+// tests: each one's functions are members of a struct of its own.
 
 #include <cstddef>
 #include <optional>
@@ -99,8 +99,8 @@ struct TestRegistrar {
 // directive; the definitions are laid out by hand. A linter's findings that a test file cannot
 // silence (functions with internal linkage outside an anonymous namespace, a static object whose
 // constructor may throw before main) are silenced on the lines that would report them. The
-// declaring macros hand their spelling (`tail`, stringized where the user wrote it) and a fresh
-// number (`id`) to the macros that define the test, which name every identifier after it.
+// declaring macros hand their spelling (`tail`, stringized where the user wrote it) to the
+// macros that define the test.
 // clang-format off
 #define HARNESS_DETAIL_REGISTER(registrar, name, fn, prefix, tail, ...)                         \
     static const ::harness::detail::TestRegistrar registrar{ /* NOLINT(cert-err58-cpp) */        \
@@ -108,33 +108,46 @@ struct TestRegistrar {
         ::harness::detail::MacroSpelling{sizeof(prefix) - 1, sizeof("" tail) - 1},             \
         ::harness::SourceLocation::current()}
 
-#define HARNESS_DETAIL_TEST(name, id, tail, ...)                                                \
-    static void HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)(); /* NOLINT(misc-use-anonymous-namespace) */ \
-    static ::harness::TestResult HARNESS_DETAIL_CAT(harness_test_fn_##name##_, id)() { /* NOLINT(misc-use-anonymous-namespace) */ \
-        HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)();                                  \
-        return std::nullopt;                                                                    \
+// `scope` is a struct of the declaration's own, named after a number no other declaration
+// shares: its functions keep the test's name (harness_test_body_{name}, which a debugger can
+// break on) and never clash with another declaration of that name in the same file.
+#define HARNESS_DETAIL_TEST(name, scope, tail, ...)                                             \
+    namespace {                                                                                 \
+    struct scope {                                                                              \
+        static void harness_test_body_##name();                                                 \
+        static ::harness::TestResult harness_test_fn_##name() {                                 \
+            harness_test_body_##name();                                                         \
+            return std::nullopt;                                                                \
+        }                                                                                       \
+    };                                                                                          \
     }                                                                                           \
-    HARNESS_DETAIL_REGISTER(HARNESS_DETAIL_CAT(harness_registrar_##name##_, id), name,          \
-        ::harness::TestFn::plain(&HARNESS_DETAIL_CAT(harness_test_fn_##name##_, id)),           \
-        "HARNESS_TEST(", tail, __VA_ARGS__);                                                    \
-    static void HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)() /* NOLINT(misc-use-anonymous-namespace) */
+    HARNESS_DETAIL_REGISTER(HARNESS_DETAIL_CAT(scope, _registrar), name,                        \
+        ::harness::TestFn::plain(&scope::harness_test_fn_##name), "HARNESS_TEST(", tail,        \
+        __VA_ARGS__);                                                                           \
+    void scope::harness_test_body_##name()
 
-#define HARNESS_DETAIL_BENCH(name, bencher, id)                                                 \
-    static void HARNESS_DETAIL_CAT(harness_bench_body_##name##_, id)(::harness::Bencher& bencher); /* NOLINT(misc-use-anonymous-namespace) */ \
-    static ::harness::TestResult HARNESS_DETAIL_CAT(harness_bench_fn_##name##_, id)(::harness::Bencher& bencher) { /* NOLINT(misc-use-anonymous-namespace) */ \
-        HARNESS_DETAIL_CAT(harness_bench_body_##name##_, id)(bencher);                          \
-        return std::nullopt;                                                                    \
+#define HARNESS_DETAIL_BENCH(name, bencher, scope)                                              \
+    namespace {                                                                                 \
+    struct scope {                                                                              \
+        static void harness_bench_body_##name(::harness::Bencher& bencher);                     \
+        static ::harness::TestResult harness_bench_fn_##name(::harness::Bencher& bencher) {     \
+            harness_bench_body_##name(bencher);                                                 \
+            return std::nullopt;                                                                \
+        }                                                                                       \
+    };                                                                                          \
     }                                                                                           \
-    HARNESS_DETAIL_REGISTER(HARNESS_DETAIL_CAT(harness_registrar_##name##_, id), name,          \
-        ::harness::TestFn::bench(&HARNESS_DETAIL_CAT(harness_bench_fn_##name##_, id)),          \
-        "HARNESS_BENCH(", ", " #bencher);                                                       \
-    static void HARNESS_DETAIL_CAT(harness_bench_body_##name##_, id)(::harness::Bencher& bencher) /* NOLINT(misc-use-anonymous-namespace) */
+    HARNESS_DETAIL_REGISTER(HARNESS_DETAIL_CAT(scope, _registrar), name,                        \
+        ::harness::TestFn::bench(&scope::harness_bench_fn_##name), "HARNESS_BENCH(",            \
+        ", " #bencher);                                                                         \
+    void scope::harness_bench_body_##name(::harness::Bencher& bencher)
 // clang-format on
 
-#define HARNESS_TEST(name, ...) \
-    HARNESS_DETAIL_TEST(name, __COUNTER__, __VA_OPT__(", " #__VA_ARGS__), __VA_ARGS__)
+#define HARNESS_TEST(name, ...)                                              \
+    HARNESS_DETAIL_TEST(name, HARNESS_DETAIL_UNIQUE(harness_test_##name##_), \
+                        __VA_OPT__(", " #__VA_ARGS__), __VA_ARGS__)
 
-#define HARNESS_BENCH(name, bencher) HARNESS_DETAIL_BENCH(name, bencher, __COUNTER__)
+#define HARNESS_BENCH(name, bencher) \
+    HARNESS_DETAIL_BENCH(name, bencher, HARNESS_DETAIL_UNIQUE(harness_bench_##name##_))
 
 #define HARNESS_MAIN()                           \
     int main(int argc, char** argv) {            \

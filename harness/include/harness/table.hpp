@@ -77,27 +77,29 @@ struct TableRegistrar {
 
 }  // namespace harness::detail
 
-#define HARNESS_TEST_P(name, table, row, ...)            \
-    HARNESS_DETAIL_TEST_P(name, table, row, __COUNTER__, \
+#define HARNESS_TEST_P(name, table, row, ...)                                              \
+    HARNESS_DETAIL_TEST_P(name, table, row, HARNESS_DETAIL_UNIQUE(harness_test_##name##_), \
                           ", " #table ", " #row __VA_OPT__(", " #__VA_ARGS__), __VA_ARGS__)
 
-// Laid out by hand: the lines that a linter would report carry its silencing, as in
-// registration.hpp.
+// `scope` is a struct of the declaration's own, as in registration.hpp. Laid out by hand: the
+// line that a linter would report carries its silencing.
 // clang-format off
-#define HARNESS_DETAIL_TEST_P(name, table, row, id, tail, ...)                                     \
-    static void HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)( /* NOLINT(misc-use-anonymous-namespace) */ \
-        const ::harness::detail::TableRow<decltype(table)>&);                                      \
-    static ::harness::TestResult HARNESS_DETAIL_CAT(harness_test_case_##name##_, id)(::std::size_t index) { /* NOLINT(misc-use-anonymous-namespace) */ \
-        HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)(::harness::detail::row_at(table, index)); \
-        return std::nullopt;                                                                       \
+#define HARNESS_DETAIL_TEST_P(name, table, row, scope, tail, ...)                                  \
+    namespace {                                                                                    \
+    struct scope {                                                                                 \
+        static void harness_test_body_##name(const ::harness::detail::TableRow<decltype(table)>&); \
+        static ::harness::TestResult harness_test_case_##name(::std::size_t index) {               \
+            harness_test_body_##name(::harness::detail::row_at(table, index));                     \
+            return std::nullopt;                                                                   \
+        }                                                                                          \
+    };                                                                                             \
     }                                                                                              \
-    static const ::harness::detail::TableRegistrar HARNESS_DETAIL_CAT(harness_registrar_##name##_, id){ /* NOLINT(cert-err58-cpp) */ \
+    static const ::harness::detail::TableRegistrar HARNESS_DETAIL_CAT(scope, _registrar){ /* NOLINT(cert-err58-cpp) */ \
         #name,                                                                                     \
         ::harness::TestOptions{__VA_OPT__(__VA_ARGS__)},                                           \
         table,                                                                                     \
-        &HARNESS_DETAIL_CAT(harness_test_case_##name##_, id),                                      \
+        &scope::harness_test_case_##name,                                                          \
         ::harness::detail::MacroSpelling{sizeof("HARNESS_TEST_P(") - 1, sizeof(tail) - 1},         \
         ::harness::SourceLocation::current()};                                                     \
-    static void HARNESS_DETAIL_CAT(harness_test_body_##name##_, id)( /* NOLINT(misc-use-anonymous-namespace) */ \
-        const ::harness::detail::TableRow<decltype(table)>& row)
+    void scope::harness_test_body_##name(const ::harness::detail::TableRow<decltype(table)>& row)
 // clang-format on
