@@ -401,7 +401,8 @@ class BacktraceUnderWine(unittest.TestCase):
         # Frames outside the executable's debug information (the system's) show an address.
         for _, function in frames:
             self.assertRegex(function, r"^(0x[0-9a-f]+|[^ ].*)$")
-        self.assertIn("harness_test_fn_fail_panic()", [function for _, function in frames])
+        self.assertTrue(any(function.endswith("::harness_test_fn_fail_panic()")
+                            for _, function in frames), frames)
 
 
 class StackOverflowUnderWine(unittest.TestCase):

@@ -191,7 +191,8 @@ class WindowsUserCases(unittest.TestCase):
         args, env = ["fail_panic", "--exact"], {"HARNESS_BACKTRACE": "1"}
         result = run_exe(E2E_PROGRAM, args, env)
         self.assertEqual(result.status, 101, result.err)
-        self.assertIn("stack backtrace:\n   0: harness_test_fn_fail_panic()\n"
+        self.assertIn("stack backtrace:\n"
+                      "   0: (anonymous namespace)::harness_test_fail_panic_1::harness_test_fn_fail_panic()\n"
                       "             at tests/e2e/program.cpp:17\n"
                       "note: frames of the panic machinery and the runner are left out;",
                       result.out)
