@@ -33,7 +33,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 #include "harness/source_location.hpp"
 
 #include "harness/check.hpp"
@@ -78,7 +77,7 @@ std::optional<Kept<E>> caught(OnFailure on_failure, F& body, const M& matcher,
         if constexpr (has_matcher) {
             const std::string_view message = error.what();
             if (!matcher.matches(message))
-                message_did_not_match(on_failure, type_name(typeid(E)), matcher.describe(), message,
+                message_did_not_match(on_failure, type_name<E>(), matcher.describe(), message,
                                       location);
         }
         if constexpr (is_kept_v<E>)
@@ -86,10 +85,10 @@ std::optional<Kept<E>> caught(OnFailure on_failure, F& body, const M& matcher,
         else
             return NotKept{};
     } catch (...) {
-        threw_another_type(on_failure, type_name(typeid(E)), matching(), location);
+        threw_another_type(on_failure, type_name<E>(), matching(), location);
         return std::nullopt;
     }
-    thrown_nothing(on_failure, type_name(typeid(E)), matching(), location);
+    thrown_nothing(on_failure, type_name<E>(), matching(), location);
     return std::nullopt;
 }
 
