@@ -7,8 +7,9 @@
 //     record_listener_process(dir);                        // by the listener, at start-up
 //     wait_for_listener_end(dir, std::chrono::seconds(1));  // by stop, after the stop marker
 //
-// The process is found through /proc; where there is none, nothing is recorded and waiting
-// returns at once.
+// The listener is recorded by its process tag, so that a later process with the same id is
+// never waited for; where the system gives no tag, nothing is recorded and waiting returns at
+// once.
 
 #include <chrono>
 

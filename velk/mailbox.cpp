@@ -1,10 +1,12 @@
 #include "mailbox.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "atomic_file.hpp"
+#include "claim.hpp"
 #include "unique_id.hpp"
 
 namespace velk {
@@ -59,15 +61,15 @@ std::string one_line(std::string_view body) {
 }
 
 Delivery deliver_box(const fs::path& box, const fs::path& claimed, const PrintMessage& print) {
+    return_abandoned_claims(box, claimed);
     for (const std::string& name : message_names(box)) {
-        const fs::path claimed_file = claimed / name;
-        std::error_code error;
-        fs::rename(box / name, claimed_file, error);
-        if (error) continue;  // another deliverer was first, or the box is gone
-        const auto body = read_whole_file(claimed_file);
+        const std::optional<fs::path> claimed_file = claim_message(box, name, claimed);
+        if (!claimed_file) continue;  // another deliverer was first, or the box is gone
+        const auto body = read_whole_file(*claimed_file);
         if (!body) continue;
         if (!print(one_line(*body))) return Delivery::output_failed;
-        fs::remove(claimed_file, error);
+        std::error_code error;
+        fs::remove(*claimed_file, error);
     }
     return Delivery::complete;
 }

@@ -4,7 +4,8 @@
 // directory (pending/, or duplicates/ under the fault `duplicate`). Whoever delivers it first
 // claims it by one atomic rename into claimed/: the rename of a given file succeeds for exactly
 // one process, and only that process prints the message. The claimed file is removed only after
-// the print succeeded, so a claimed message is never silently lost.
+// the print succeeded, and a claim whose owner ended first is returned to its box (claim.hpp),
+// so a claimed message is never lost.
 //
 //     store_message(dir, dir.pending(), body);
 //     deliver_box(dir.pending(), dir.claimed(), [&](std::string_view line) { ... return ok; });
@@ -42,9 +43,10 @@ using PrintMessage = std::function<bool(std::string_view line)>;
 
 enum class Delivery { complete, output_failed };
 
-// Claims every message in `box`, in the order they were sent, and prints each claimed one as one
-// line. Messages claimed by another process are skipped. Stops at the first failed print,
-// leaving that message in `claimed`.
+// Returns the abandoned claims of `box` to it, then claims every message in `box`, in the order
+// they were sent, and prints each claimed one as one line. Messages claimed by another process
+// are skipped. Stops at the first failed print, leaving that message in `claimed` until this
+// process has ended.
 Delivery deliver_box(const std::filesystem::path& box, const std::filesystem::path& claimed,
                      const PrintMessage& print);
 

@@ -6,10 +6,11 @@
 //
 //     <agent>/info.json     the listener's session, {"session_id":"velk-..."}
 //     <agent>/pending/      messages waiting for delivery, one file each, named in send order
-//     <agent>/claimed/      messages taken by one deliverer, removed once printed
+//     <agent>/claimed/      messages taken by one deliverer, removed once printed; each named
+//                           after its message, its box and its owner (claim.hpp)
 //     <agent>/duplicates/   copies that send leaves for hook-check under the fault `duplicate`
 //     <agent>/stop          the stop marker
-//     <agent>/listener      the process id of the agent's listener
+//     <agent>/listener      the process tag of the agent's listener (process_tag.hpp)
 //
 // Temporary files of atomic writes live in <agent>/ itself, never in pending/.
 

@@ -144,7 +144,8 @@ Result<FinishedChild> finish(Child& child, Instant deadline);
 
 // Kills every child started by spawn() that has not been reaped yet, with its group, and reaps
 // it. For the handler of a request to end the process; the Child handles of those children
-// report errors afterwards.
+// report errors afterwards. A child being started meanwhile is started and recorded first, so it
+// is ended too; from then on spawn() fails with Interrupted, "the process is ending".
 void end_all_children();
 
 }  // namespace harness::platform

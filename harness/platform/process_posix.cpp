@@ -21,6 +21,7 @@
 #include "platform/descriptor_io.hpp"
 #include "platform/pipe_drain.hpp"
 #include "platform/process.hpp"
+#include "platform/spawn_gate.hpp"
 
 extern char** environ;
 
@@ -290,6 +291,7 @@ Status Child::kill() {
 }
 
 void end_all_children() {
+    close_spawn_gate();
     for (pid_t pid : live_children().all()) {
         ::kill(-pid, SIGKILL);
         static_cast<void>(reap(pid));
@@ -318,6 +320,8 @@ Result<Child> spawn(const Command& command) {
     std::vector<char*> argv = pointers_to(arguments);
     std::vector<char*> envp = pointers_to(environment);
 
+    const auto pass = spawn_pass();
+    if (!pass) return spawn_gate_closed_error();
     pid_t pid = 0;
     if (int status = posix_spawn(&pid, command.program.c_str(), setup.actions(), setup.attributes(),
                                  argv.data(), envp.data());

@@ -14,6 +14,7 @@
 #include "platform/descriptor_io.hpp"
 #include "platform/pipe_drain.hpp"
 #include "platform/process.hpp"
+#include "platform/spawn_gate.hpp"
 #include "platform/wide_text.hpp"
 
 namespace harness::platform {
@@ -322,6 +323,7 @@ Status Child::kill() {
 
 void end_all_children() {
     constexpr DWORD kReapMs = 5000;
+    close_spawn_gate();
     for (std::int64_t pid : child_handles().all()) {
         std::optional<ChildEntry> entry = child_handles().find(pid);
         if (!entry) continue;
@@ -370,6 +372,8 @@ Result<Child> spawn(const Command& command) {
         startup.lpAttributeList = (*attributes)->attributes();
         flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
+    const auto pass = spawn_pass();
+    if (!pass) return spawn_gate_closed_error();
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(program->c_str(), line->data(), nullptr, nullptr, inherits, flags,
                         environment->data(), nullptr, &startup.StartupInfo, &started))

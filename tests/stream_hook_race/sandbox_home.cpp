@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "harness/panic.hpp"
+#include "home_owner.hpp"
 
 namespace race_check {
 
@@ -20,7 +21,7 @@ std::string settings_json(std::string_view tool_path) {
 }
 
 platform::TempDir prepare_sandbox_home(std::string_view tool_path) {
-    platform::TempDir home = harness::unwrap(platform::TempDir::create("stream_hook_race"));
+    platform::TempDir home = harness::unwrap(platform::TempDir::create(owned_home_prefix()));
     const std::filesystem::path claude = home.path() / ".claude";
     harness::unwrap(platform::create_dir_all(claude));
     harness::unwrap(platform::write_file(claude / "settings.json", settings_json(tool_path)));

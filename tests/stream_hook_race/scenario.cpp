@@ -59,8 +59,7 @@ void wait_for_listener_exit(platform::Child& listener) {
 RaceOutcome run_race(std::string_view tool, const ToolBounds& bounds,
                      std::chrono::milliseconds hook_delay) {
     clean_up_on_termination_request();
-    const platform::TempDir home = prepare_sandbox_home(tool);
-    const HomeOnRecord home_on_record(home.path());
+    const HomeOnRecord home([&] { return prepare_sandbox_home(tool); });
     const std::string agent = unique_name("stream_hook_race");
     // Released after the listener, whose end lets the reader's output end.
     std::optional<ReaderThread> reader;

@@ -17,6 +17,10 @@
 //                   has gone (at most 60 s); the check must pass at once
 //   escaped-listener-child
 //                   the same, but that process leaves the listener's process group first
+//   escaped-sleepers
+//                   the listener and send each leave a process that leaves their process group,
+//                   lets go of their streams and sleeps for 300 s whatever happens; the check
+//                   must pass
 //   final-carriage-return
 //                   on stop, the listener prints the message hook-check claimed, with a carriage
 //                   return and no newline after it, and ends
@@ -36,6 +40,7 @@
 #include <string_view>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -102,6 +107,17 @@ void leave_holder_behind(bool escape_group) {
     _exit(0);
 }
 
+// A child process that leaves this process's group and streams and sleeps for 300 s; the
+// caller goes on at once.
+void leave_sleeper_behind() {
+    if (fork() != 0) return;
+    setsid();
+    const int null = open("/dev/null", O_RDWR);
+    for (int stream = 0; stream < 3; ++stream) dup2(null, stream);
+    std::this_thread::sleep_for(300s);
+    _exit(0);
+}
+
 void flood(std::size_t bytes) {
     std::string line(4095, 'f');
     line += '\n';
@@ -117,6 +133,7 @@ int listen(std::string_view agent, std::string_view mode) {
     if (mode == "flood") flood(std::stoull(variable("HOSTILE_TOOL_FLOOD_BYTES")));
     if (mode == "listener-child" || mode == "escaped-listener-child")
         leave_holder_behind(mode == "escaped-listener-child");
+    if (mode == "escaped-sleepers") leave_sleeper_behind();
     std::error_code error;
     while (fs::is_directory(dir, error)) {
         if (fs::exists(dir / "stop", error)) {
@@ -137,6 +154,7 @@ int send(std::string_view agent, std::string_view mode) {
     publish(agent_dir(agent) / "message", body);
     if (mode == "hung-send") wait_for_home_to_go();
     if (mode == "background-send") leave_holder_behind(false);
+    if (mode == "escaped-sleepers") leave_sleeper_behind();
     return 0;
 }
 
