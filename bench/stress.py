@@ -21,17 +21,33 @@ verdict every time. After every run:
     the stand-in's own state home (the stand-in opens its state files there itself).
 The descriptors are sampled every few milliseconds while the check runs.
 
+Two more measurements stand on their own, each instead of the rows above:
+
+    bench/stress.py --kill-hook-check 500    # hook-check killed at a random moment, 500 runs
+    bench/stress.py --early-signal 300       # the check signalled 2-9 ms after its start
+
+--kill-hook-check drives the stand-in alone: a listener (pulsing every 10 ms in half the runs,
+every second in the other half), ten messages sent, a hook-check killed (SIGKILL) 0-4 ms after
+it was started, one more hook-check, stop. Every message must show exactly once over the
+listener's output, the killed hook-check's output and the last hook-check's output, and nothing
+may stay in the mailbox. --early-signal sends SIGINT, SIGTERM and SIGHUP in turn to the check
+2-9 ms after its start; it must end by that signal with its TMPDIR empty and no stand-in alive.
+
 Exit status 0 when every run met its expectation, 1 otherwise.
 """
 
 import argparse
 import concurrent.futures
+import json
 import os
+import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
@@ -280,15 +296,23 @@ class Row:
                 times[len(times) // 2], times[-1])
 
 
-def run_row(row, check, stand_in, fault, expectation, runs, jobs, wine=None):
+def run_row(row, check, stand_in, fault, expectation, runs, jobs, wine=None, deadline=None):
+    """Past `deadline` (monotonic seconds) no further run starts."""
     if wine:
         jobs = 1  # leftovers in the shared prefix are told apart only one run at a time
+
+    def one_run():
+        if deadline is not None and time.monotonic() >= deadline:
+            return None
+        if wine:
+            return run_under_wine(wine, check, fault, expectation)
+        return run_once(check, stand_in, fault, expectation)
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        futures = [pool.submit(run_under_wine, wine, check, fault, expectation) if wine else
-                   pool.submit(run_once, check, stand_in, fault, expectation)
-                   for _ in range(runs)]
+        futures = [pool.submit(one_run) for _ in range(runs)]
         for future in futures:
-            row.outcomes.append(future.result())
+            if (outcome := future.result()) is not None:
+                row.outcomes.append(outcome)
     report_problems(row)
 
 
@@ -320,6 +344,131 @@ def print_table(rows):
         print("  ".join(v.rjust(w) if i else v.ljust(w) for i, (v, w) in enumerate(zip(c, widths))))
 
 
+MESSAGES_PER_KILL_RUN = 10
+KILL_WITHIN_SECONDS = 0.004
+EVENT_LIMIT_SECONDS = 10
+
+
+def wait_for(condition, limit=EVENT_LIMIT_SECONDS):
+    deadline = time.monotonic() + limit
+    while not condition():
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.002)
+    return True
+
+
+def hook_check_killed_once(stand_in, pulse_ms):
+    """One run of --kill-hook-check: (problem or None, claims the killed hook-check left)."""
+    home = tempfile.mkdtemp(prefix="stress-kill-")
+    state = os.path.join(home, ".hbx")
+    env = {k: v for k, v in os.environ.items() if k not in HARNESS_VARIABLES}
+    env.update(HOME=home, USERPROFILE=home, HBX_HOME=state)
+    agent_dir = os.path.join(state, "velkery", "agent")
+    listener = subprocess.Popen(
+        [stand_in, "poll", "agent", "listen", "--setup", "--pulse-interval", str(pulse_ms)],
+        env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    streamed = []
+    reader = threading.Thread(target=lambda: streamed.append(listener.stdout.read()))
+    reader.start()
+    try:
+        info = os.path.join(agent_dir, "info.json")
+        if not wait_for(lambda: os.path.exists(info)):
+            return "the listener wrote no info.json", 0
+        with open(info) as f:
+            session = json.load(f)["session_id"]
+        tokens = [f"KILL_TOKEN_{os.urandom(8).hex()}".encode() for _ in range(MESSAGES_PER_KILL_RUN)]
+        for token in tokens:
+            subprocess.run([stand_in, "send", "agent", "racesender"], input=token + b"\n", env=env,
+                           capture_output=True, timeout=60, check=True)
+        hook_env = dict(env, VELK_SESSION_ID=session)
+        payload = b'{"session_id":"' + session.encode() + b'"}'
+        killed = subprocess.Popen([stand_in, "hook-check"], env=hook_env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        killed.stdin.write(payload)
+        killed.stdin.close()
+        time.sleep(random.uniform(0, KILL_WITHIN_SECONDS))
+        killed.kill()
+        killed_output = killed.stdout.read()
+        killed.wait()
+        left_claims = len(os.listdir(os.path.join(agent_dir, "claimed")))
+        last = subprocess.run([stand_in, "hook-check"], input=payload, env=hook_env,
+                              capture_output=True, timeout=60)
+        subprocess.run([stand_in, "stop", "agent"], env=env, capture_output=True, timeout=60)
+        listener.wait(60)
+        reader.join(60)
+        outputs = b"".join(streamed) + killed_output + last.stdout
+        for token in tokens:
+            if outputs.count(token) != 1:
+                return f"{token.decode()} delivered {outputs.count(token)} times", left_claims
+        for box in ("pending", "claimed"):
+            if os.listdir(os.path.join(agent_dir, box)):
+                return f"{box}/ still holds {os.listdir(os.path.join(agent_dir, box))}", left_claims
+        return None, left_claims
+    finally:
+        listener.kill()
+        listener.wait()
+        reader.join(60)
+        shutil.rmtree(home, True)
+
+
+def kill_hook_check(stand_in, runs):
+    problems = 0
+    runs_with_left_claims = 0
+    started = time.monotonic()
+    for run in range(runs):
+        problem, left = hook_check_killed_once(stand_in, 10 if run % 2 == 0 else 1000)
+        runs_with_left_claims += left > 0
+        if problem:
+            problems += 1
+            print(f"[kill run {run + 1}] {problem}", file=sys.stderr)
+    print(f"hook-check killed at random: {runs} runs, {runs * MESSAGES_PER_KILL_RUN} messages, "
+          f"{runs - problems} runs with every message delivered exactly once; "
+          f"{runs_with_left_claims} runs in which the killed hook-check left a claim behind; "
+          f"{time.monotonic() - started:.1f} s")
+    return problems == 0
+
+
+def early_signal(check, stand_in, runs):
+    signals = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+    wrong_end = homes_left = tools_alive = 0
+    for run in range(runs):
+        number = signals[run % len(signals)]
+        tmpdir = tempfile.mkdtemp(prefix="stress-early-")
+        try:
+            process = subprocess.Popen([check], env=clean_environment(tmpdir, None),
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            time.sleep(random.uniform(0.002, 0.009))
+            process.send_signal(number)
+            status = process.wait(RUN_TIMEOUT_SECONDS)
+            alive = processes_of(stand_in, tmpdir)
+            left = os.listdir(tmpdir)
+            problem = []
+            if status != -number:
+                wrong_end += 1
+                problem.append(f"status {status}")
+            if left:
+                homes_left += 1
+                problem.append(f"left {left}")
+            if alive:
+                tools_alive += 1
+                problem.append(f"stand-ins alive {alive}")
+                for pid in alive:
+                    os.kill(pid, signal.SIGKILL)
+            if problem:
+                print(f"[early {number.name} run {run + 1}] {'; '.join(problem)}", file=sys.stderr)
+        finally:
+            shutil.rmtree(tmpdir, True)
+    print(f"signal 2-9 ms after the start: {runs} runs; {wrong_end} not ended by the signal, "
+          f"{homes_left} left a sandbox home, {tools_alive} left a live stand-in")
+    return wrong_end == homes_left == tools_alive == 0
+
+
+def row_deadline(args):
+    return None if args.budget_seconds is None else time.monotonic() + args.budget_seconds
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--check", default="build/default/bin/stream_hook_race")
@@ -329,21 +478,31 @@ def main():
     parser.add_argument("--jobs", type=int, default=4, help="fault-mode runs at once")
     parser.add_argument("--only", default=None, help="a regular expression on the row names")
     parser.add_argument("--wine", default=None, help="run the Windows build in this Wine prefix")
+    parser.add_argument("--budget-seconds", type=float, default=None,
+                        help="start no run of a row later than this after the row began")
+    parser.add_argument("--kill-hook-check", type=int, default=None, metavar="RUNS",
+                        help="only: hook-check killed at random moments")
+    parser.add_argument("--early-signal", type=int, default=None, metavar="RUNS",
+                        help="only: the check signalled 2-9 ms after its start")
     args = parser.parse_args()
     wine = Wine(args.wine) if args.wine else None
     check = os.path.realpath(args.check)
     stand_in = os.path.realpath(args.velk or os.path.join(os.path.dirname(check), "velk"))
+    if args.kill_hook_check is not None:
+        sys.exit(0 if kill_hook_check(stand_in, args.kill_hook_check) else 1)
+    if args.early_signal is not None:
+        sys.exit(0 if early_signal(check, stand_in, args.early_signal) else 1)
     wanted = re.compile(args.only) if args.only else None
 
     rows = []
     idle, loaded = args.runs - args.runs // 2, args.runs // 2
     if not wanted or wanted.search("correct, idle"):
         rows.append(Row("correct, idle", PASS))
-        run_row(rows[-1], check, stand_in, None, PASS, idle, 1, wine)
+        run_row(rows[-1], check, stand_in, None, PASS, idle, 1, wine, row_deadline(args))
     if not wanted or wanted.search("correct, all cores busy"):
         rows.append(Row("correct, all cores busy", PASS))
         with Load():
-            run_row(rows[-1], check, stand_in, None, PASS, loaded, 1, wine)
+            run_row(rows[-1], check, stand_in, None, PASS, loaded, 1, wine, row_deadline(args))
     for fault, expectation in EXPECTED:
         if wanted and not wanted.search(fault):
             continue

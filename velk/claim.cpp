@@ -48,9 +48,9 @@ std::optional<fs::path> claim_message(const fs::path& box, const std::string& na
 void return_abandoned_claims(const fs::path& box, const fs::path& claimed) {
     const std::string box_name = box.filename().string();
     std::error_code error;
-    for (fs::directory_iterator it(claimed, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::optional<ClaimName> claim = parse_claim_file_name(it->path().filename().string());
+    for (fs::directory_iterator it(claimed, error), end; !error && it != end; it.increment(error)) {
+        const std::optional<ClaimName> claim =
+            parse_claim_file_name(it->path().filename().string());
         if (!claim || claim->box != box_name || process_tag_running(claim->owner)) continue;
         std::error_code ignored;
         fs::rename(it->path(), box / claim->message, ignored);

@@ -19,9 +19,10 @@ namespace harness::platform {
 void adopt_orphaned_descendants();
 
 // Kills every live descendant of this process whose environment holds `environment_entry`
-// ("NAME=value") and reaps those that have become its own children, until none is left or
-// `deadline` passes. A descendant that changed that variable is not found. True when none is
-// left. Children that spawn() started are for their Child handles: end them first.
+// ("NAME=value"), and reaps every ended child of this process that spawn() did not start, until
+// none of those is left or `deadline` passes. True when none is left. A descendant that changed
+// that variable is not found, and children that spawn() started are left to their Child handles:
+// end those first.
 bool end_descendants_with(std::string_view environment_entry, Instant deadline);
 
 }  // namespace harness::platform

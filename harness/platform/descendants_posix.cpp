@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/descendants.hpp"
+#include "platform/process.hpp"
+#include "platform/spawn_gate.hpp"
 
 namespace harness::platform {
 
@@ -103,6 +105,19 @@ bool environment_holds(pid_t pid, std::string_view entry) {
     return false;
 }
 
+// Reaps the children of this process that have ended and that spawn() did not start: orphans
+// it adopted as their reaper. No child is being started meanwhile, so every child that spawn()
+// started is on record, and each candidate is looked at again now.
+void reap_adopted_orphans(pid_t self, const std::map<pid_t, ProcessEntry>& processes) {
+    const auto pass = spawn_pass();
+    for (const auto& [pid, seen] : processes) {
+        if (seen.parent != self || !seen.zombie) continue;
+        const std::optional<ProcessEntry> now = entry_of(pid);
+        if (now && now->parent == self && now->zombie && !started_by_spawn(pid))
+            waitpid(pid, nullptr, WNOHANG);
+    }
+}
+
 }  // namespace
 
 void adopt_orphaned_descendants() {
@@ -111,27 +126,27 @@ void adopt_orphaned_descendants() {
 
 bool end_descendants_with(std::string_view environment_entry, Instant deadline) {
     const pid_t self = getpid();
-    // Killed but not yet gone from the tree: reaped here once they are this process's children.
+    // Killed, and not yet gone from the tree.
     std::set<pid_t> killed;
     while (true) {
         const std::map<pid_t, ProcessEntry> processes = all_processes();
         const std::set<pid_t> tree = descendants_of(self, processes);
-        bool alive = false;
+        // A killed process that is now the zombie of another parent is that parent's to reap.
+        std::erase_if(killed, [&](pid_t pid) {
+            return !tree.contains(pid) ||
+                   (processes.at(pid).zombie && processes.at(pid).parent != self);
+        });
+        bool left = !killed.empty();
         for (pid_t pid : tree) {
-            if (killed.contains(pid) || processes.at(pid).zombie ||
+            if (processes.at(pid).zombie || killed.contains(pid) || started_by_spawn(pid) ||
                 !environment_holds(pid, environment_entry))
                 continue;
             ::kill(pid, SIGKILL);
             killed.insert(pid);
-            alive = true;
+            left = true;
         }
-        std::erase_if(killed, [&](pid_t pid) {
-            if (!tree.contains(pid)) return true;
-            // Another process's zombie is for that parent to reap.
-            if (processes.at(pid).parent != self) return processes.at(pid).zombie;
-            return waitpid(pid, nullptr, WNOHANG) == pid;
-        });
-        if (!alive && killed.empty()) return true;
+        reap_adopted_orphans(self, processes);
+        if (!left) return true;
         if (monotonic_now() >= deadline) return false;
         sleep_ms(kSweepNapMs);
     }

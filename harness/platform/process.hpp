@@ -20,7 +20,7 @@
 // the child has exited, whatever it left running in its group is ended before the child is
 // reaped, so no background process of a finished child can hold its pipes open. On Windows the
 // group also ends when this process ends, however it ends. A process that leaves its group on
-// purpose (setsid) is beyond reach.
+// purpose (setsid) is beyond kill(); descendants.hpp reaches it.
 
 #include <cstdint>
 #include <optional>
@@ -147,5 +147,9 @@ Result<FinishedChild> finish(Child& child, Instant deadline);
 // report errors afterwards. A child being started meanwhile is started and recorded first, so it
 // is ended too; from then on spawn() fails with Interrupted, "the process is ending".
 void end_all_children();
+
+// Whether `pid` is a child that spawn() started and that has not been reaped yet: its Child
+// handle is the one to reap it.
+bool started_by_spawn(std::int64_t pid);
 
 }  // namespace harness::platform

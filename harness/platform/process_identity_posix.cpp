@@ -35,9 +35,9 @@ std::optional<StatFields> parse_stat(std::string_view text) {
         const std::string_view value = rest.substr(0, end);
         if (value.empty()) return std::nullopt;
         if (field == 3) fields.state = value.front();
-        if (field == 22 && std::from_chars(value.data(), value.data() + value.size(),
-                                           fields.start)
-                                   .ec != std::errc())
+        if (field == 22 &&
+            std::from_chars(value.data(), value.data() + value.size(), fields.start).ec !=
+                std::errc())
             return std::nullopt;
         rest.remove_prefix(end);
     }

@@ -178,6 +178,10 @@ class LiveChildren {
         std::lock_guard lock(mutex_);
         return pids_;
     }
+    bool contains(pid_t pid) {
+        std::lock_guard lock(mutex_);
+        return pids_.contains(pid);
+    }
 
   private:
     std::mutex mutex_;
@@ -296,6 +300,10 @@ void end_all_children() {
         ::kill(-pid, SIGKILL);
         static_cast<void>(reap(pid));
     }
+}
+
+bool started_by_spawn(std::int64_t pid) {
+    return live_children().contains(static_cast<pid_t>(pid));
 }
 
 Result<Child> spawn(const Command& command) {

@@ -333,6 +333,10 @@ void end_all_children() {
     }
 }
 
+bool started_by_spawn(std::int64_t pid) {
+    return child_handles().find(pid).has_value();
+}
+
 Result<Child> spawn(const Command& command) {
     if (holds_a_nul_byte(command))
         return Error::with_message(ErrorKind::InvalidInput, "nul byte found in provided data");

@@ -225,9 +225,9 @@ class RaceCheckUnderWine(unittest.TestCase):
             "  left: 3\n"
             " right: 0"))
 
-    def test_tools_end_with_the_check_however_it_ends(self):
-        # ignore-stop keeps the listener running for the whole stop window; the check is killed
-        # meanwhile, before it can stop anything itself.
+    def start_check_with_a_lasting_listener(self):
+        """A check whose listener runs for the whole stop window (ignore-stop), once the listener
+        runs; and the programs of the prefix then."""
         process = subprocess.Popen([WINE, STREAM_HOOK_RACE],
                                    env=wine_environment({"VELK_FAULT": "ignore-stop"}),
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -240,6 +240,11 @@ class RaceCheckUnderWine(unittest.TestCase):
                 break
             time.sleep(0.05)
         self.assertIn("velk.exe", {name for _, name in running})
+        return process, running
+
+    def test_tools_end_with_the_check_however_it_ends(self):
+        # The check is killed while its listener runs, before it can stop anything itself.
+        _, running = self.start_check_with_a_lasting_listener()
         for pid, name in running:
             if name == "stream_hook_race.exe":
                 os.kill(pid, signal.SIGKILL)
@@ -247,6 +252,16 @@ class RaceCheckUnderWine(unittest.TestCase):
         # A killed check cannot remove its sandbox home.
         for leftover in temp_entries():
             shutil.rmtree(leftover, ignore_errors=True)
+
+    def test_the_next_check_removes_the_home_of_a_check_ended_by_taskkill(self):
+        process, _ = self.start_check_with_a_lasting_listener()
+        subprocess.run([WINE, "taskkill", "/f", "/im", "stream_hook_race.exe"],
+                       env=wine_environment({}), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=RUN_DEADLINE_SECONDS, check=True)
+        process.wait(RUN_DEADLINE_SECONDS)
+        self.assertEqual(end_leftovers(), [])
+        self.assertEqual(len(temp_entries()), 1, "a check ended by force leaves its home")
+        self.check(None, 0)
 
     def test_missing_file_is_the_systems_not_found_error(self):
         result = self.check("no-info", 101)

@@ -32,8 +32,8 @@ TEST(HomeOwnerTest, OnlyTheHomesOfEndedOwnersAreRemoved) {
     const std::string self = owned_home_prefix() + "-live00";
     const platform::ProcessIdentity me = platform::own_process_identity();
     // The calling process's id with another start: a process that has ended.
-    const std::string ended =
-        "stream_hook_race-" + std::to_string(me.id) + "-" + std::to_string(me.start + 1) + "-dead00";
+    const std::string ended = "stream_hook_race-" + std::to_string(me.id) + "-" +
+                              std::to_string(me.start + 1) + "-dead00";
     const std::string unowned = "stream_hook_race-abcdef";
     const std::string other = "other-1-2-dead00";
     for (const std::string& name : {self, ended, unowned, other})

@@ -23,8 +23,9 @@ std::string settings_json(std::string_view tool_path);
 // The bytes of ".claude/LIVE_AGENT_IDS.json", no newline at the end.
 inline constexpr std::string_view kLiveAgentIdsJson = "{\"ids\":[],\"last_used\":\"\"}";
 
-// Creates the sandbox home, named after its owner (home_owner.hpp), and writes both files. Each failing step panics with the generic
-// error text and the error; a directory already created is removed again as the panic unwinds.
+// Creates the sandbox home, named after its owner (home_owner.hpp), and writes both files. Each
+// failing step panics with the generic error text and the error; a directory already created is
+// removed again as the panic unwinds.
 harness::platform::TempDir prepare_sandbox_home(std::string_view tool_path);
 
 }  // namespace race_check

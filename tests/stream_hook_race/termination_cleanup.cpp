@@ -33,8 +33,8 @@ HomesOnRecord& homes_on_record() {
 // REQUIRES: the record's lock is held.
 void end_home(const std::filesystem::path& home) {
     // Every tool runs with HOME naming its sandbox home, and so does what it starts.
-    static_cast<void>(platform::end_descendants_with("HOME=" + home.string(),
-                                                     platform::monotonic_now() + kDescendantsBound));
+    static_cast<void>(platform::end_descendants_with(
+        "HOME=" + home.string(), platform::monotonic_now() + kDescendantsBound));
     static_cast<void>(platform::remove_tree(home));
 }
 
