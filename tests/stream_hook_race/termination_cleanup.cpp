@@ -48,6 +48,9 @@ void clean_up() {
 
 platform::TempDir make_on_record(const std::function<platform::TempDir()>& make) {
     platform::adopt_orphaned_descendants();
+    // A request that came before this check's cleanup was kept ends the process without that
+    // cleanup: nothing is made then. One that comes later finds the home on record.
+    platform::hold_exit_while_terminating();
     HomesOnRecord& record = homes_on_record();
     std::lock_guard lock(record.mutex);
     platform::TempDir home = make();

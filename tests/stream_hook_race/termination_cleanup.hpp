@@ -14,6 +14,8 @@
 // running in it and removes it under that lock, so that a request arriving meanwhile never ends
 // the process with the home half gone. Making one first makes the check the reaper of its tools'
 // orphans and removes the homes of checks that have ended (home_owner.hpp).
+//
+// REQUIRES: clean_up_on_termination_request() was called before a HomeOnRecord is made.
 
 #include <filesystem>
 #include <functional>
