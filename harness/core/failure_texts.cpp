@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/failure_texts.hpp"
+#include "core/spelled_pieces.hpp"
 #include "harness/assert.hpp"
 #include "harness/assert_that.hpp"
 #include "harness/comparison_macros.hpp"
@@ -14,55 +15,6 @@
 
 namespace harness::detail {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Where a literal that opens at `at` ends (one past its closing quote).
-std::size_t literal_end(std::string_view text, std::size_t at) {
-    const char quote = text[at];
-    for (std::size_t i = at + 1; i < text.size(); ++i) {
-        if (text[i] == '\\')
-            ++i;
-        else if (text[i] == quote)
-            return i + 1;
-    }
-    return text.size();
-}
-
-// Calls `visit(i)` for each place `i` of `text` outside string and character literals;
-// `visit` returns how many characters it took (at least 1).
-template <class Visit>
-void outside_literals(std::string_view text, Visit visit) {
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == '"' || text[i] == '\'')
-            i = literal_end(text, i);
-        else
-            i += visit(i);
-    }
-}
-
-// The pieces between the commas that stand outside brackets and literals.
-std::vector<std::string_view> top_level_pieces(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    int depth = 0;
-    outside_literals(text, [&](std::size_t i) -> std::size_t {
-        const char c = text[i];
-        if (c == '(' || c == '[' || c == '{') ++depth;
-        if (c == ')' || c == ']' || c == '}') --depth;
-        if (c == ',' && depth == 0) {
-            pieces.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-        return 1;
-    });
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
 
 // Whether the angle brackets of `text` pair up, leaving out literals and the operators that
 // are spelled with them (<<, >>, <=, >=, <=>, ->).
@@ -88,7 +40,7 @@ std::string joined(const std::vector<std::string_view>& pieces, std::size_t firs
         if (i > first) text += ',';
         text += pieces[i];
     }
-    return std::string(trimmed(text));
+    return std::string(trimmed_spelling(text));
 }
 
 // The first piece index of each of `count` parts, cut so that every part balances its angle
@@ -122,8 +74,8 @@ std::string near_tail(const std::string& left, const std::string& right,
 }
 
 std::string spelled_argument(std::string_view spelled, std::size_t count, std::size_t index) {
-    const std::vector<std::string_view> pieces = top_level_pieces(spelled);
-    if (pieces.size() < count) return std::string(trimmed(spelled));
+    const std::vector<std::string_view> pieces = spelled_pieces(spelled, false);
+    if (pieces.size() < count) return std::string(trimmed_spelling(spelled));
     std::vector<std::size_t> starts;
     if (pieces.size() == count || !balanced_cut(pieces, 0, count, starts)) {
         starts.assign(1, 0);
@@ -143,7 +95,7 @@ std::string failure_text(Failure failure, std::string_view streamed) {
 
 Failure boolean_failure(std::string_view spelled, std::optional<std::string_view> message) {
     const std::string expression =
-        message ? spelled_argument(spelled, 2, 0) : std::string(trimmed(spelled));
+        message ? spelled_argument(spelled, 2, 0) : std::string(trimmed_spelling(spelled));
     Failure failure{.head = "assertion failed: " + expression};
     if (message) failure.message = std::string(*message);
     return failure;

@@ -1,20 +1,20 @@
 // Splitting a stringized macro argument list (#__VA_ARGS__) back into its arguments.
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
+#include "core/spelled_pieces.hpp"
 #include "harness/failure_context.hpp"
 
 namespace harness::detail {
-namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmed_spelling(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\n");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\n") - first + 1);
 }
 
-// Where the literal opened by the quote at `at` ends: just past its closing quote.
 std::size_t literal_end(std::string_view text, std::size_t at) {
     const char quote = text[at];
     for (++at; at < text.size(); ++at) {
@@ -26,27 +26,27 @@ std::size_t literal_end(std::string_view text, std::size_t at) {
     return text.size();
 }
 
-}  // namespace
-
-std::vector<std::string_view> spelled_list(std::string_view text, bool angle_brackets) {
+std::vector<std::string_view> spelled_pieces(std::string_view text, bool angle_brackets) {
     std::vector<std::string_view> pieces;
     int depth = 0;
     std::size_t start = 0;
-    for (std::size_t at = 0; at < text.size();) {
+    outside_literals(text, [&](std::size_t at) -> std::size_t {
         const char c = text[at];
-        if (c == '"' || c == '\'') {
-            at = literal_end(text, at);
-            continue;
-        }
         if (c == '(' || c == '[' || c == '{' || (angle_brackets && c == '<')) ++depth;
         if (c == ')' || c == ']' || c == '}' || (angle_brackets && c == '>')) --depth;
         if (c == ',' && depth == 0) {
-            pieces.push_back(trimmed(text.substr(start, at - start)));
+            pieces.push_back(text.substr(start, at - start));
             start = at + 1;
         }
-        ++at;
-    }
-    pieces.push_back(trimmed(text.substr(start)));
+        return 1;
+    });
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::vector<std::string_view> spelled_list(std::string_view text, bool angle_brackets) {
+    std::vector<std::string_view> pieces = spelled_pieces(text, angle_brackets);
+    for (std::string_view& piece : pieces) piece = trimmed_spelling(piece);
     return pieces;
 }
 

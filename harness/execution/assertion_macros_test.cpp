@@ -68,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { HARNESS_ASSERT_NEAR(0.1 + 0.2, 0.4, 0.01) << "mean"; },
                   "assertion `|0.1 + 0.2 - 0.4| <= 0.01` failed: mean\n"
                   "      left: 0.30000000000000004\n     right: 0.4\n tolerance: 0.01"},
+        MacroCase{"near with a relative tolerance",
+                  [] { HARNESS_ASSERT_NEAR(100.0, 103.0, relative(0.01)); },
+                  "assertion `|100.0 - 103.0| <= relative(0.01)` failed\n"
+                  "      left: 100.0\n     right: 103.0\n tolerance: relative(0.01)"},
         MacroCase{"a boolean with a template comma",
                   [] { HARNESS_ASSERT(std::is_same_v<int, long>); },
                   "assertion failed: std::is_same_v<int, long>"},

@@ -108,6 +108,11 @@ constexpr Relative relative(double fraction) {
     return {fraction};
 }
 
+// How a failure shows a relative tolerance where it shows the tolerance as a value.
+inline std::string debug_form(const Relative& tolerance) {
+    return "relative(" + value_text(tolerance.fraction) + ")";
+}
+
 namespace detail {
 
 template <class L, class R, class T>
