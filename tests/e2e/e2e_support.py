@@ -1,5 +1,6 @@
 """Running the built executables and normalising what varies between runs."""
 
+import atexit
 import json
 import os
 import re
@@ -111,9 +112,16 @@ def clean_environment(**overrides):
     return env
 
 
+# The TMPDIRs that run() made: kept while the test looks at what a run left there, removed when
+# the test program ends.
+_run_tmpdirs = []
+atexit.register(lambda: [shutil.rmtree(d, ignore_errors=True) for d in _run_tmpdirs])
+
+
 def run(program, args=(), env=None, cwd=None, timeout=120, argv0=None):
     """Runs `program` with a temporary directory of its own as TMPDIR."""
     tmpdir = tempfile.mkdtemp(prefix="e2e-tmp-")
+    _run_tmpdirs.append(tmpdir)
     environment = clean_environment(**(env or {}))
     environment["TMPDIR"] = tmpdir
     completed = subprocess.run(
