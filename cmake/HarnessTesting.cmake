@@ -20,7 +20,7 @@ function(harness_e2e_test name)
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
     set(environment "VELK=$<TARGET_FILE:velk>" "SOURCE_ROOT=${CMAKE_SOURCE_DIR}"
                     "HARNESS_SANITIZE=${HARNESS_SANITIZE}" "BUILD_DIR=${CMAKE_BINARY_DIR}"
-                    "CXX_COMPILER_ID=${CMAKE_CXX_COMPILER_ID}")
+                    "CXX_COMPILER_ID=${CMAKE_CXX_COMPILER_ID}" "BUILD_TYPE=${CMAKE_BUILD_TYPE}")
     foreach(program stream_hook_race stream_hook_race_sweep e2e_program readme_example
                     overflow_program writing_tests_program coverage_program readme_own_main sample_suite
                     suite_faults readme_suite_example names_program

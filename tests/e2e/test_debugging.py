@@ -19,6 +19,19 @@ def sessions():
     return block.splitlines()
 
 
+def why_gdb_sessions_do_not_apply():
+    """Why the README's gdb sessions do not apply to this build, or None: they are written for
+    a build with debug information; the address sanitizer's leak check ends a traced process
+    with an error of its own."""
+    if shutil.which("gdb") is None:
+        return "gdb is not installed"
+    if os.environ.get("BUILD_TYPE") in ("Release", "MinSizeRel"):
+        return "a build without debug information"
+    if "address" in os.environ.get("HARNESS_SANITIZE", ""):
+        return "the leak check does not run under a tracer"
+    return None
+
+
 class Debugging(unittest.TestCase):
     def session(self, line):
         env = clean_environment()
@@ -27,8 +40,8 @@ class Debugging(unittest.TestCase):
                               stdin=subprocess.DEVNULL, timeout=120)
 
     def test_readme_sessions_stop_in_the_test_body(self):
-        if shutil.which("gdb") is None:
-            self.skipTest("gdb is not installed")
+        if why_gdb_sessions_do_not_apply():
+            self.skipTest(why_gdb_sessions_do_not_apply())
         by_breakpoint, on_failure = sessions()
         cases = [
             (by_breakpoint, r"Breakpoint 1, .*harness_test_body_adds_two_numbers "),
@@ -43,8 +56,8 @@ class Debugging(unittest.TestCase):
         self.assertIn("assertion `left == right` failed: two and two", self.session(on_failure).stderr)
 
     def test_without_the_setting_a_debugged_failure_does_not_stop(self):
-        if shutil.which("gdb") is None:
-            self.skipTest("gdb is not installed")
+        if why_gdb_sessions_do_not_apply():
+            self.skipTest(why_gdb_sessions_do_not_apply())
         line = sessions()[1].replace("HARNESS_BREAK_ON_FAILURE=1 ", "")
         session = self.session(line)
         self.assertNotIn("SIGTRAP", session.stdout)
