@@ -6,6 +6,7 @@ next check, while the home of a check that still runs is kept.
 
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -37,6 +38,16 @@ def started_check(program, tmpdir, env=None):
 
 
 @unittest.skipUnless(POSIX_BUILD, "the test-only builds need a POSIX build")
+def left_by_the_check(tmpdir):
+    """What a run left in `tmpdir`, less the file that the thread sanitizer's runtime makes
+    there while a process starts and removes once it has started: a signal in the first
+    milliseconds can end the process before that."""
+    entries = sorted(os.listdir(tmpdir))
+    if os.environ.get("HARNESS_SANITIZE") == "thread":
+        entries = [e for e in entries if not re.fullmatch(r"tsan\.rodata\.\d+", e)]
+    return entries
+
+
 class Leftovers(unittest.TestCase):
     def new_tmpdir(self):
         tmpdir = tempfile.mkdtemp(prefix="e2e-leftovers-")
@@ -65,7 +76,7 @@ class Leftovers(unittest.TestCase):
                     process.send_signal(number)
                     self.assertEqual(process.wait(EXIT_LIMIT_SECONDS), -number)
                     self.assertEqual(processes_of(VELK, tmpdir), [])
-                    self.assertEqual(sorted(os.listdir(tmpdir)), [])
+                    self.assertEqual(left_by_the_check(tmpdir), [])
 
     def test_the_next_check_removes_the_home_of_a_killed_check_only(self):
         tmpdir = self.new_tmpdir()
