@@ -383,7 +383,7 @@ TEST(ProcessTest, FinishGivesUpAtItsDeadlineAndLeavesTheChildRunning) {
     EXPECT_EQ(*ended, std::optional<std::int32_t>(-1));
 }
 
-TEST(ProcessTest, EndAllChildrenKillsAndReapsEveryChildNotYetReaped) {
+TEST(ProcessTest, EndAllChildrenReapsEveryChildAndRefusesEveryLaterStart) {
     Command command = child_command({"block"});
     command.stdin_mode = Stdio::piped;
     auto first = spawn(command);
@@ -395,6 +395,11 @@ TEST(ProcessTest, EndAllChildrenKillsAndReapsEveryChildNotYetReaped) {
         // Reaped: the pid is no child of ours any more.
         EXPECT_EQ(waitpid(static_cast<pid_t>(child->pid()), nullptr, WNOHANG), -1);
     }
+    // The gate stays closed: nothing started later could escape the end.
+    auto refused = spawn(command);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind(), ErrorKind::Interrupted);
+    EXPECT_EQ(refused.error().message(), "the process is ending");
 }
 
 }  // namespace

@@ -106,5 +106,17 @@ TEST_F(ToolInvocationsTest, ToolsThatCannotStartFailWithTheirStepsText) {
               "spawn hook-check failed" + not_found);
 }
 
+// Once the check ends every tool, nothing starts any more: a tool started then would outlive it.
+TEST_F(ToolInvocationsTest, ToolsStartedOnceTheProcessIsEndingAreRefused) {
+    platform::end_all_children();
+    const std::string ending = ": Error { kind: Interrupted, message: \"the process is ending\" }";
+    EXPECT_EQ(failure_of([&] { (void)start_listener(kFakeTool, home_.path(), {"poll"}, {}); }),
+              "spawn failed" + ending);
+    EXPECT_EQ(failure_of([&] { (void)send_message(kFakeTool, home_.path(), "a", "t"); }),
+              "spawn send failed" + ending);
+    EXPECT_EQ(failure_of([&] { (void)run_hook_check(kFakeTool, home_.path(), "s"); }),
+              "spawn hook-check failed" + ending);
+}
+
 }  // namespace
 }  // namespace race_check
