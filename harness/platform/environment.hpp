@@ -30,8 +30,8 @@ bool stdout_is_terminal();
 // own prints reach them when nothing captures: on Windows they would turn each LF into CR LF.
 void write_standard_streams_as_bytes();
 
-// The message of a write_stdout that found its descriptor closed or taken by another file since
-// its first write (POSIX): a test closed it, and writing would go into the test's own file.
+// The message of a write_stdout that found its descriptor (handle) closed or taken by another
+// file since its first write: a test closed it, and writing would go into the test's own file.
 inline constexpr std::string_view kReportOutputTaken = "a test closed the report's output";
 
 inline bool is_report_output_taken(const Error& error) {

@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "platform/descriptor_io.hpp"
@@ -35,6 +37,86 @@ HANDLE handle_of(DWORD which) {
     if (HANDLE copy = g_private_stdout.load(); which == STD_OUTPUT_HANDLE && copy != nullptr)
         return copy;
     return GetStdHandle(which);
+}
+
+// What tells the report's handle apart from one put in its place. A test may close the handle
+// and open its own file, which can get the freed value, or put another handle in standard
+// output's place. Where the system names the object behind the handle (a file, and under Wine
+// any handle inherited from the host) that name is compared; elsewhere (a console, a pipe on
+// Windows itself) only the handle's value and the kind of object can be.
+struct HandleIdentity {
+    HANDLE handle = nullptr;
+    DWORD type = FILE_TYPE_UNKNOWN;
+    bool has_file_id = false;
+    std::uint64_t volume = 0;
+    std::uint64_t id_low = 0;
+    std::uint64_t id_high = 0;
+};
+
+bool same_object(const HandleIdentity& a, const HandleIdentity& b) {
+    if (a.type != b.type || a.has_file_id != b.has_file_id) return false;
+    if (!a.has_file_id) return a.handle == b.handle;
+    return a.volume == b.volume && a.id_low == b.id_low && a.id_high == b.id_high;
+}
+
+// The 128-bit identifier where the file system has one, else the volume and the file's index.
+void add_file_id(HANDLE handle, HandleIdentity& identity) {
+    if (FILE_ID_INFO id{}; GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+        identity.has_file_id = true;
+        identity.volume = id.VolumeSerialNumber;
+        std::memcpy(&identity.id_low, id.FileId.Identifier, sizeof identity.id_low);
+        std::memcpy(&identity.id_high, id.FileId.Identifier + sizeof identity.id_low,
+                    sizeof identity.id_high);
+    } else if (BY_HANDLE_FILE_INFORMATION file{}; GetFileInformationByHandle(handle, &file)) {
+        identity.has_file_id = true;
+        identity.volume = file.dwVolumeSerialNumber;
+        identity.id_low = (std::uint64_t{file.nFileIndexHigh} << 32) | file.nFileIndexLow;
+    }
+}
+
+// Absent when the handle is closed or was never good.
+std::optional<HandleIdentity> identity_of(HANDLE handle) {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    SetLastError(ERROR_SUCCESS);
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != ERROR_SUCCESS) return std::nullopt;
+    HandleIdentity identity{.handle = handle, .type = type};
+    add_file_id(handle, identity);
+    return identity;
+}
+
+// The report's handle as its first write found it. Each part is an atomic of its own, as the
+// fatal report reads them beside other threads.
+std::atomic<bool> g_report_identity_known{false};
+std::atomic<HANDLE> g_report_handle{nullptr};
+std::atomic<DWORD> g_report_type{FILE_TYPE_UNKNOWN};
+std::atomic<bool> g_report_has_file_id{false};
+std::atomic<std::uint64_t> g_report_volume{0};
+std::atomic<std::uint64_t> g_report_id_low{0};
+std::atomic<std::uint64_t> g_report_id_high{0};
+
+// Whether `handle` is still the report's. A handle that was never good is left to the write to
+// fail on.
+bool still_the_report_handle(HANDLE handle) {
+    const std::optional<HandleIdentity> now = identity_of(handle);
+    if (!g_report_identity_known.load()) {
+        if (!now) return true;
+        g_report_handle.store(now->handle);
+        g_report_type.store(now->type);
+        g_report_has_file_id.store(now->has_file_id);
+        g_report_volume.store(now->volume);
+        g_report_id_low.store(now->id_low);
+        g_report_id_high.store(now->id_high);
+        g_report_identity_known.store(true);
+        return true;
+    }
+    const HandleIdentity known{.handle = g_report_handle.load(),
+                               .type = g_report_type.load(),
+                               .has_file_id = g_report_has_file_id.load(),
+                               .volume = g_report_volume.load(),
+                               .id_low = g_report_id_low.load(),
+                               .id_high = g_report_id_high.load()};
+    return now && same_object(*now, known);
 }
 
 // A console reads the bytes written to it in its code page, never as UTF-8; given UTF-16 it
@@ -188,6 +270,8 @@ void write_standard_streams_as_bytes() {
 }
 
 Status write_stdout(std::string_view text) {
+    if (!still_the_report_handle(handle_of(STD_OUTPUT_HANDLE)))
+        return Error::with_message(ErrorKind::Other, std::string(kReportOutputTaken));
     return write_all_to(STD_OUTPUT_HANDLE, text);
 }
 
@@ -217,12 +301,15 @@ Status keep_stdout_private() {
     // The C runtime's descriptor 1 follows, for printf and the like.
     _dup2(_fileno(stderr), _fileno(stdout));
     g_private_stdout.store(copy);
+    // The report's handle is the copy from now on: its first write there records it.
+    g_report_identity_known.store(false);
     return {};
 }
 
 void write_signal_safe(StandardStream stream, const char* data, std::size_t size) {
     HANDLE handle =
         handle_of(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (stream == StandardStream::output && !still_the_report_handle(handle)) return;
     DWORD written = 0;
     std::size_t done = 0;
     while (done < size &&

@@ -13,17 +13,22 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
 from e2e_support import (E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE,
                          format_choices, normalise, report_styles, windows_programs_in)
 from test_fatal_ends import ReportChecks, running_tests
+from test_hostile_tests import check_whole_report
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
 OVERFLOW_PROGRAM = os.environ.get("OVERFLOW_PROGRAM", "")
 MISBEHAVING_PROGRAM = os.environ.get("MISBEHAVING_PROGRAM", "")
 WRITING_TESTS_PROGRAM = os.environ.get("WRITING_TESTS_PROGRAM", "")
+# Built beside the misbehaving program.
+HOSTILE_WINDOWS_PROGRAM = os.path.join(os.path.dirname(MISBEHAVING_PROGRAM),
+                                       "hostile_windows_program.exe")
 # A process the system ended for a stack overflow exits with the exception's code; Wine gives
 # its host process the low byte of it.
 STACK_OVERFLOW_STATUS = 0xC00000FD & 0xFF
@@ -475,6 +480,45 @@ class FatalEndsUnderWine(ReportChecks):
                     self.assertIn(line, result.err)
                     self.assertNotIn(line, result.out)
                 self.check_report(fmt, result.out, "", failed=[], passed=["misbehaves"])
+
+
+class ReportHandleUnderWine(unittest.TestCase):
+    """A test that puts a file of its own in standard output's place, closing the original
+    handle before or after: the report writes nothing into that file, and the run fails with
+    one line. A document is written to a private copy of the handle that no test has, and stays
+    whole."""
+
+    CLOSED_LINE = "error: a test closed the report's output\n"
+    OWN_LINE = "the test's own line\n"
+    TESTS = ("replaces_standard_output", "closes_standard_output_then_opens_a_file")
+
+    def run_hostile(self, fmt, test_name, home):
+        own_file = os.path.join(home, "own.log")
+        result = run_exe(HOSTILE_WINDOWS_PROGRAM,
+                         [*UNSTABLE, "--format", fmt, "--exact", test_name],
+                         {**GATE, "HOSTILE_FILE": windows_path(own_file)})
+        with open(own_file) as file:
+            self.assertEqual(file.read(), self.OWN_LINE)
+        return result
+
+    def check_each_run(self, formats, check):
+        for test_name in self.TESTS:
+            for fmt in formats:
+                with self.subTest(test=test_name, fmt=fmt), tempfile.TemporaryDirectory() as home:
+                    check(test_name, fmt, self.run_hostile(fmt, test_name, home))
+
+    def test_a_report_on_the_standard_handle_fails_the_run_with_one_line(self):
+        def check(_, __, result):
+            self.assertEqual(result.status, 101, result.out + result.err)
+            self.assertEqual(result.err, self.CLOSED_LINE)
+            self.assertNotIn("test result", result.out)
+        self.check_each_run(("pretty", "terse"), check)
+
+    def test_a_document_on_its_private_copy_stays_whole(self):
+        def check(test_name, fmt, result):
+            self.assertEqual(result.status, 0, result.out + result.err)
+            check_whole_report(self, fmt, result.out, passed=[test_name])
+        self.check_each_run(("json", "junit"), check)
 
 
 class ColourUnderWine(unittest.TestCase):
