@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "harness/panic.hpp"
 #include "platform/files.hpp"
@@ -94,28 +96,29 @@ TEST_F(ToolInvocationsTest, StopIgnoresAToolThatCannotStart) {
     stop_agent(kFakeTool, home_.path(), "agent_1");
 }
 
+// What the listener's, the send's and the hook check's start fail with, each with `tool`.
+std::vector<std::string> failures_of_each_start(const std::string& tool, const fs::path& home) {
+    return {failure_of([&] { (void)start_listener(tool, home, {"poll"}, {}); }),
+            failure_of([&] { (void)send_message(tool, home, "a", "t"); }),
+            failure_of([&] { (void)run_hook_check(tool, home, "s"); })};
+}
+
+std::vector<std::string> each_steps_text_with(const std::string& error) {
+    return {"spawn failed" + error, "spawn send failed" + error, "spawn hook-check failed" + error};
+}
+
 TEST_F(ToolInvocationsTest, ToolsThatCannotStartFailWithTheirStepsText) {
-    const std::string missing = (home_.path() / "no-such-tool").string();
-    const std::string not_found =
-        ": Os { code: 2, kind: NotFound, message: \"No such file or directory\" }";
-    EXPECT_EQ(failure_of([&] { (void)start_listener(missing, home_.path(), {"poll"}, {}); }),
-              "spawn failed" + not_found);
-    EXPECT_EQ(failure_of([&] { (void)send_message(missing, home_.path(), "a", "t"); }),
-              "spawn send failed" + not_found);
-    EXPECT_EQ(failure_of([&] { (void)run_hook_check(missing, home_.path(), "s"); }),
-              "spawn hook-check failed" + not_found);
+    EXPECT_EQ(failures_of_each_start((home_.path() / "no-such-tool").string(), home_.path()),
+              each_steps_text_with(
+                  ": Os { code: 2, kind: NotFound, message: \"No such file or directory\" }"));
 }
 
 // Once the check ends every tool, nothing starts any more: a tool started then would outlive it.
 TEST_F(ToolInvocationsTest, ToolsStartedOnceTheProcessIsEndingAreRefused) {
     platform::end_all_children();
-    const std::string ending = ": Error { kind: Interrupted, message: \"the process is ending\" }";
-    EXPECT_EQ(failure_of([&] { (void)start_listener(kFakeTool, home_.path(), {"poll"}, {}); }),
-              "spawn failed" + ending);
-    EXPECT_EQ(failure_of([&] { (void)send_message(kFakeTool, home_.path(), "a", "t"); }),
-              "spawn send failed" + ending);
-    EXPECT_EQ(failure_of([&] { (void)run_hook_check(kFakeTool, home_.path(), "s"); }),
-              "spawn hook-check failed" + ending);
+    EXPECT_EQ(
+        failures_of_each_start(kFakeTool, home_.path()),
+        each_steps_text_with(": Error { kind: Interrupted, message: \"the process is ending\" }"));
 }
 
 }  // namespace
