@@ -3,8 +3,10 @@
 #include "harness/value_text.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace harness::detail {

@@ -27,6 +27,7 @@ namespace sample {
 
 enum class Colour { red, green, blue };
 enum Plain { zero, one };
+enum Letter : char { ex = 'x' };
 
 struct Streamed {
     int x;
@@ -34,6 +35,15 @@ struct Streamed {
         return out << "Streamed<" << s.x << ">";
     }
 };
+
+struct AnyStreamed {
+    int x;
+};
+template <class Char, class Traits>
+std::basic_ostream<Char, Traits>& operator<<(std::basic_ostream<Char, Traits>& out,
+                                             const AnyStreamed& s) {
+    return out << "AnyStreamed<" << s.x << ">";
+}
 
 struct Hooked {
     int x;
@@ -169,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                             value_text(std::byte{7});
                  },
                  "217"},
+        TextCase{"an unscoped enum of a character type streams as that character",
+                 [] { return value_text(sample::ex); }, "x"},
         TextCase{"vector",
                  [] {
                      return value_text(std::vector{1, 2, 3});
@@ -206,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"variant", [] { return value_text(std::variant<int, char>('x')); },
                  "variant('x')"},
         TextCase{"operator<<", [] { return value_text(sample::Streamed{3}); }, "Streamed<3>"},
+        TextCase{"an operator<< for every kind of stream",
+                 [] { return value_text(sample::AnyStreamed{4}); }, "AnyStreamed<4>"},
         TextCase{"the debug_form hook", [] { return value_text(std::vector{sample::Hooked{1}}); },
                  "[Hooked { x: 1 }]"},
         TextCase{"the library's own errors",

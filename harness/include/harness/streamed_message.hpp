@@ -10,9 +10,9 @@
 // message; after a message argument (HARNESS_ASSERT(ok, "text") << more) it follows that text
 // directly.
 
+#include <cstddef>
+#include <iosfwd>
 #include <optional>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -53,37 +53,92 @@ class Verdict {
     std::optional<Failure> failure_;
 };
 
-// The text streamed after a failed assertion. Texts and characters are written as they are,
-// booleans as true and false, other values by their operator<< or else by value_text.
+// The numbers a std::ostream writes by an overload of their own, a character type among them.
+template <class T>
+inline constexpr bool is_stream_number_v =
+    std::is_same_v<T, bool> || is_byte_character_v<T> || std::is_same_v<T, short> ||
+    std::is_same_v<T, unsigned short> || std::is_same_v<T, int> ||
+    std::is_same_v<T, unsigned int> || std::is_same_v<T, long> ||
+    std::is_same_v<T, unsigned long> || std::is_same_v<T, long long> ||
+    std::is_same_v<T, unsigned long long> || std::is_same_v<T, float> ||
+    std::is_same_v<T, double> || std::is_same_v<T, long double>;
+
+template <class T>
+concept FixedUnderlyingType = std::is_enum_v<T> && requires {
+    T{std::underlying_type_t<T>{}};
+};
+
+// The text streamed after a failed assertion, written as into a std::ostringstream: manipulators
+// apply; texts and characters are written as they are, booleans as true and false, null
+// character pointers as nullptr, other values by their operator<< or else by value_text. Where
+// <ostream> is not included, pointers, unscoped enums and std::vector<bool>'s elements are
+// written as the stream's own overloads write them.
 class StreamedMessage {
   public:
+    StreamedMessage() = default;
+    StreamedMessage(const StreamedMessage&) = delete;
+    StreamedMessage& operator=(const StreamedMessage&) = delete;
+    ~StreamedMessage();
+
     template <class T>
     StreamedMessage& operator<<(const T& value) {
         if constexpr (std::is_same_v<T, bool>) {
-            out_ << (value ? "true" : "false");
+            put_text(value ? "true" : "false");
         } else if constexpr (is_char_pointer_v<std::decay_t<T>>) {
-            if (is_null_text(value))
-                out_ << "nullptr";
-            else
-                out_ << value;
+            put_text(is_null_text(value) ? std::string_view("nullptr") : std::string_view(value));
+        } else if constexpr (std::is_same_v<T, std::string> ||
+                             std::is_same_v<T, std::string_view>) {
+            put_text(value);
+        } else if constexpr (is_stream_number_v<T>) {
+            put(value);
+        } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
+            put_text("nullptr");
         } else if constexpr (Streamable<T>) {
-            out_ << value;
+            stream() << value;
+        } else if constexpr (std::is_function_v<T>) {
+            put(true);
+        } else if constexpr (std::is_pointer_v<T> || std::is_member_pointer_v<T>) {
+            if constexpr (std::is_convertible_v<T, const void*>)
+                put(static_cast<const void*>(value));
+            else
+                put(static_cast<bool>(value));
+        } else if constexpr (std::is_enum_v<T> && std::is_convertible_v<T, int>) {
+            put_unscoped_enum(value);
+        } else if constexpr (BitReference<T>) {
+            put(static_cast<bool>(value));
         } else {
-            out_ << value_text(value);
+            put_text(value_text(value));
         }
         return *this;
     }
 
-    // Manipulators such as std::hex.
-    StreamedMessage& operator<<(std::ostream& (*manipulator)(std::ostream&)) {
-        out_ << manipulator;
-        return *this;
-    }
+    // Manipulators such as std::endl, std::hex and one's own.
+    StreamedMessage& operator<<(std::ostream& (*manipulator)(std::ostream&));
+    StreamedMessage& operator<<(std::ios& (*manipulator)(std::ios&));
+    StreamedMessage& operator<<(std::ios_base& (*manipulator)(std::ios_base&));
 
-    std::string text() const { return out_.str(); }
+    std::string text() const;
 
   private:
-    std::ostringstream out_;
+    // The stream is made at the first write: a message is streamed only when an assertion failed.
+    std::ostream& stream();
+    void put_text(std::string_view text);
+    // Defined for each type of is_stream_number_v, and for const void*.
+    template <class Number>
+    void put(Number value);
+
+    // As the stream's overload for the type it promotes to: the fixed underlying type, if any.
+    template <class T>
+    void put_unscoped_enum(T value) {
+        if constexpr (!FixedUnderlyingType<T>)
+            put(+value);
+        else if constexpr (is_stream_number_v<std::underlying_type_t<T>>)
+            put(static_cast<std::underlying_type_t<T>>(value));
+        else
+            put_text(value_text(value));
+    }
+
+    std::ostringstream* out_ = nullptr;
 };
 
 // Raises the failure of a verdict once the message is complete.

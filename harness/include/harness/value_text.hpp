@@ -36,19 +36,23 @@
 // is not ASCII on its own shows its byte as \x{hex}. signed char and unsigned char are numbers.
 // Floating point is the shortest text that reads back as the same value, with ".0" added to a whole
 // number.
+//
+// This header only declares std::ostream. A type's own operator<< that takes a std::ostream& is
+// found and used all the same; an operator<< written for every kind of stream (the standard
+// library's for std::error_code, say) is used only where <ostream> is included, and so is the
+// stream's own writing of a type that converts to a number. Elsewhere such a type is shown by the
+// ways after 3.
 
+#include <concepts>
 #include <cstddef>
-#include <cstdint>
-#include <iterator>
+#include <iosfwd>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
-#include <vector>
 
 #if defined(__cpp_lib_format)
 #include <format>
@@ -83,6 +87,9 @@ std::string address_text(const volatile void* address);
 // The name of the type that `signature` (a __PRETTY_FUNCTION__ of a template on T) holds.
 std::string type_name_in_signature(std::string_view signature);
 
+// The text that `write` puts into a fresh std::ostringstream, given `value`.
+std::string streamed_text(void (*write)(std::ostream& out, const void* value), const void* value);
+
 // The name of a type ("geometry::Point"), from the compiler itself, so that it needs no RTTI.
 template <class T>
 std::string type_name() {
@@ -109,10 +116,21 @@ inline constexpr bool is_text_v =
     std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
     is_char_pointer_v<std::decay_t<T>>;
 
-// The proxies through which a std::vector<bool> hands out its elements.
 template <class T>
-inline constexpr bool is_bit_reference_v = std::is_same_v<T, std::vector<bool>::reference> ||
-                                           std::is_same_v<T, std::vector<bool>::const_reference>;
+concept Flippable = requires(T& bit) {
+    bit.flip();
+};
+
+template <class T>
+concept AddressIteratesOverIt = requires(const T& bit) {
+    { *&bit } -> std::same_as<T>;
+};
+
+// The proxies through which a std::vector<bool> hands out its elements: classes that convert to
+// bool and can be flipped, or whose address is an iterator that hands them out again.
+template <class T>
+concept BitReference = std::is_class_v<T> && std::is_convertible_v<const T&, bool> &&
+    (Flippable<T> || AddressIteratesOverIt<T>);
 
 template <class T>
 concept HasPrinter = requires(const T& value) {
@@ -124,10 +142,39 @@ concept HasDebugForm = requires(const T& value) {
     { debug_form(value) } -> std::convertible_to<std::string>;
 };
 
+// Whether std::ostream is defined where a template on T is instantiated, not only declared.
 template <class T>
-concept Streamable = requires(std::ostream& out, const T& value) {
+concept StreamDefined = requires(std::conditional_t<true, std::ostream, T>& out) {
+    out.width();
+};
+
+// Traits that no operator<< names, so that only an operator<< written for every kind of stream
+// takes a stream of them.
+struct AnyStreamTraits : std::char_traits<char> {};
+
+template <class T>
+concept StreamableByTemplate = requires(std::basic_ostream<char, AnyStreamTraits>& out,
+                                        const T& value) {
     out << value;
 };
+
+template <class T>
+concept HasStreamOperator = requires(std::ostream& out, const T& value) {
+    out << value;
+};
+
+// An operator<< that takes a std::ostream& is called on its declaration alone; one written for
+// every kind of stream is instantiated here, which needs std::ostream defined.
+template <class T>
+concept StreamOperatorUsable = StreamDefined<T> || !StreamableByTemplate<T>;
+
+template <class T>
+concept Streamable = HasStreamOperator<T> && StreamOperatorUsable<T>;
+
+template <class T>
+void stream_value(std::ostream& out, const void* value) {
+    out << *static_cast<const T*>(value);
+}
 
 #if defined(__cpp_lib_format)
 template <class T>
@@ -186,6 +233,22 @@ std::string character_text(T value) {
     return char_form(static_cast<char32_t>(value));
 }
 
+template <class T>
+inline constexpr bool is_byte_character_v =
+    std::is_same_v<T, char> || std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>;
+
+// An enum shows its value; an unscoped one of a fixed character type streams, and so shows,
+// as that character.
+template <class T>
+std::string enum_text(T value) {
+    using Underlying = std::underlying_type_t<T>;
+    if constexpr (is_byte_character_v<Underlying> && std::is_convertible_v<T, Underlying>) {
+        return std::string(1, static_cast<char>(value));
+    } else {
+        return std::to_string(static_cast<Underlying>(value));
+    }
+}
+
 template <class Tuple>
 std::string tuple_text(const Tuple& tuple) {
     std::string out = "(";
@@ -218,7 +281,7 @@ std::string value_text(const T& value) {
         return printer<T>::print(value);
     } else if constexpr (detail::HasDebugForm<T>) {
         return debug_form(value);
-    } else if constexpr (std::is_same_v<T, bool> || detail::is_bit_reference_v<T>) {
+    } else if constexpr (std::is_same_v<T, bool> || detail::BitReference<T>) {
         return static_cast<bool>(value) ? "true" : "false";
     } else if constexpr (detail::is_character_v<T>) {
         return detail::character_text(value);
@@ -237,9 +300,7 @@ std::string value_text(const T& value) {
     } else if constexpr (std::is_pointer_v<T> && !std::is_function_v<std::remove_pointer_t<T>>) {
         return detail::address_text(value);
     } else if constexpr (detail::Streamable<T>) {
-        std::ostringstream out;
-        out << value;
-        return std::move(out).str();
+        return detail::streamed_text(detail::stream_value<T>, __builtin_addressof(value));
     } else if constexpr (detail::Formattable<T> && !detail::Range<T> &&
                          !detail::is_tuple<T>::value) {
         return detail::formatted_text(value);
@@ -252,7 +313,7 @@ std::string value_text(const T& value) {
     } else if constexpr (detail::is_tuple<T>::value) {
         return detail::tuple_text(value);
     } else if constexpr (std::is_enum_v<T>) {
-        return std::to_string(static_cast<std::underlying_type_t<T>>(value));
+        return detail::enum_text(value);
     } else if constexpr (detail::Range<T>) {
         return detail::range_text(value);
     } else {
