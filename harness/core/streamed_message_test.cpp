@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 false true"},
         MessageCase{"unscoped enums as the stream writes them, scoped ones by their value",
                     [] { return streamed(one, ex, Colour::blue); }, "1x2"},
+        MessageCase{"pointers to wide characters, which the stream does not write, by value_text",
+                    [] { return streamed(static_cast<const char8_t*>(nullptr)); }, "0x0"},
         MessageCase{"a value's own operator<<",
                     [] {
                         return streamed(Point{1, 2});

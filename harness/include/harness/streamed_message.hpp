@@ -97,7 +97,9 @@ class StreamedMessage {
             stream() << value;
         } else if constexpr (std::is_function_v<T>) {
             put(true);
-        } else if constexpr (std::is_pointer_v<T> || std::is_member_pointer_v<T>) {
+        } else if constexpr ((std::is_pointer_v<T> &&
+                              !is_character_v<std::remove_cv_t<std::remove_pointer_t<T>>>) ||
+                             std::is_member_pointer_v<T>) {
             if constexpr (std::is_convertible_v<T, const void*>)
                 put(static_cast<const void*>(value));
             else
