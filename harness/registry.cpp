@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/spelled_pieces.hpp"
 #include "harness/registration.hpp"
+#include "harness/typed_test.hpp"
 
 namespace harness {
 namespace {
@@ -73,6 +75,32 @@ void register_test(const DeclaredName& declared, const TestOptions& options, Tes
                                  .test_fn = test_fn,
                                  .serial = options.serial};
     registry().entries.push_back(std::move(entry));
+}
+
+TestRegistrar::TestRegistrar(std::string_view name, const TestOptions& options, TestFn test_fn,
+                             MacroSpelling spelling, SourceLocation location) {
+    register_test({.name = name}, options, test_fn, spelling, location);
+}
+
+TestRegistrar::TestRegistrar(const DeclaredName& declared, const TestOptions& options,
+                             TestFn test_fn, MacroSpelling spelling, SourceLocation location) {
+    register_test(declared, options, test_fn, spelling, location);
+}
+
+void register_typed_tests(std::string_view name, std::string_view list, const TestFn* test_fns,
+                          std::size_t count, const TestOptions& options, MacroSpelling spelling,
+                          SourceLocation location) {
+    if (list.size() >= 2) list = list.substr(1, list.size() - 2);  // the parentheses
+    std::vector<std::string_view> spelled = spelled_list(list, true);
+    std::vector<std::string> numbered;
+    if (spelled.size() != count) {
+        for (std::size_t index = 0; index < count; ++index)
+            numbered.push_back(std::to_string(index));
+        spelled.assign(numbered.begin(), numbered.end());
+    }
+    for (std::size_t index = 0; index < count; ++index)
+        register_test({.name = name, .type_argument = spelled[index]}, options, test_fns[index],
+                      spelling, location);
 }
 
 }  // namespace detail

@@ -11,8 +11,8 @@ namespace {
 
 // Kuhn's augmenting paths: tries to give `element` a matcher, moving earlier elements to other
 // matchers where that frees one.
-bool assign(std::size_t element, std::size_t size, const std::vector<bool>& allowed,
-            std::vector<bool>& tried, std::vector<std::optional<std::size_t>>& owner) {
+bool assign(std::size_t element, std::size_t size, const bool* allowed, std::vector<bool>& tried,
+            std::vector<std::optional<std::size_t>>& owner) {
     for (std::size_t matcher = 0; matcher < size; ++matcher) {
         if (!allowed[element * size + matcher] || tried[matcher]) continue;
         tried[matcher] = true;
@@ -26,7 +26,7 @@ bool assign(std::size_t element, std::size_t size, const std::vector<bool>& allo
 
 }  // namespace
 
-bool perfect_matching(std::size_t size, const std::vector<bool>& allowed) {
+bool perfect_matching(std::size_t size, const bool* allowed) {
     std::vector<std::optional<std::size_t>> owner(size);
     for (std::size_t element = 0; element < size; ++element) {
         std::vector<bool> tried(size, false);

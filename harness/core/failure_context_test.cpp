@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/notes.hpp"
+#include "core/spelled_pieces.hpp"
 #include "harness/context.hpp"
 
 namespace counted {

@@ -42,6 +42,13 @@ TEST_P(MatcherTest, MatchesAndDescribes) {
 }
 
 const char* const kNullText = nullptr;
+
+struct Order {
+    int items;
+    bool paid;
+    bool empty() const { return items == 0; }
+};
+const Order kPaidOrder{2, true};
 const std::vector<int> kNumbers{3, 1, 2};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,6 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         matcher_case("is_true", is_true(), std::optional<int>(), false, "true"),
         matcher_case("satisfies", satisfies("is even", [](int v) { return v % 2 == 0; }), 4, true,
                      "is even"),
+        matcher_case("satisfies by a member function", satisfies("is empty", &Order::empty),
+                     kPaidOrder, false, "is empty"),
+        matcher_case("satisfies by a member", satisfies("is paid", &Order::paid), kPaidOrder, true,
+                     "is paid"),
+        matcher_case("satisfies by a member through a pointer", satisfies("is paid", &Order::paid),
+                     &kPaidOrder, true, "is paid"),
         matcher_case("starts_with", starts_with("ab"), std::string_view("abc"), true,
                      "starts with \"ab\""),
         matcher_case("starts_with a null text", starts_with(""), kNullText, false,

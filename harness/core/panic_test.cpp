@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include "harness/source_location.hpp"
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "harness/source_location.hpp"
 
 #include "core/capture.hpp"
 #include "core/failure_child_for_tests.hpp"

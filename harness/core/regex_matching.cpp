@@ -9,14 +9,13 @@
 
 namespace harness::detail {
 
-struct CompiledRegex {
+struct Regex::Compiled {
     std::regex regex;
 };
 
-std::shared_ptr<const CompiledRegex> compile_regex(const std::string& pattern,
-                                                   SourceLocation location) {
+Regex::Regex(const std::string& pattern, SourceLocation location) {
     try {
-        return std::make_shared<const CompiledRegex>(CompiledRegex{std::regex(pattern)});
+        compiled_ = new Compiled{std::regex(pattern)};
     } catch (const std::regex_error& error) {
         panic("harness::matches_regex: " + quoted_form(pattern) +
                   " is not a regular expression: " + error.what(),
@@ -24,8 +23,23 @@ std::shared_ptr<const CompiledRegex> compile_regex(const std::string& pattern,
     }
 }
 
-bool regex_matches(const CompiledRegex& regex, std::string_view text) {
-    return std::regex_match(text.begin(), text.end(), regex.regex);
+Regex::Regex(const Regex& other) : compiled_(new Compiled(*other.compiled_)) {}
+
+Regex& Regex::operator=(const Regex& other) {
+    if (this != &other) {
+        Compiled* copy = new Compiled(*other.compiled_);
+        delete compiled_;
+        compiled_ = copy;
+    }
+    return *this;
+}
+
+Regex::~Regex() {
+    delete compiled_;
+}
+
+bool Regex::matches(std::string_view text) const {
+    return std::regex_match(text.begin(), text.end(), compiled_->regex);
 }
 
 }  // namespace harness::detail

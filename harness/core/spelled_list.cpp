@@ -1,6 +1,7 @@
 // Splitting a stringized macro argument list (#__VA_ARGS__) back into its arguments.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,15 @@ std::vector<std::string_view> spelled_list(std::string_view text, bool angle_bra
     std::vector<std::string_view> pieces = spelled_pieces(text, angle_brackets);
     for (std::string_view& piece : pieces) piece = trimmed_spelling(piece);
     return pieces;
+}
+
+void append_captured(std::string& message, std::string_view expressions, std::size_t index,
+                     const std::string& value) {
+    const std::vector<std::string_view> names = spelled_list(expressions, false);
+    message.append("\nnote: ")
+        .append(index < names.size() ? names[index] : "?")
+        .append(" := ")
+        .append(value);
 }
 
 }  // namespace harness::detail

@@ -27,6 +27,11 @@ void outside_literals(std::string_view text, Visit visit) {
     }
 }
 
+// The arguments of a stringized argument list as the compiler reads them: split at the commas
+// outside parentheses, brackets, braces and literals, each trimmed. With `angle_brackets`,
+// commas inside <> stay too (a list of types, where < is never a comparison).
+std::vector<std::string_view> spelled_list(std::string_view text, bool angle_brackets);
+
 // The pieces between the commas outside parentheses, brackets, braces and literals (and, with
 // `angle_brackets`, outside <>), untrimmed, so that joining them with commas gives `text` back.
 std::vector<std::string_view> spelled_pieces(std::string_view text, bool angle_brackets);

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include "harness/source_location.hpp"
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "harness/source_location.hpp"
 
 #include "core/capture.hpp"
 #include "harness/assert.hpp"

@@ -9,12 +9,15 @@ namespace {
 
 constexpr std::chrono::nanoseconds kBatchTarget = std::chrono::milliseconds(1);
 constexpr std::uint64_t kMaxIterations = std::uint64_t{1} << 30;
-constexpr int kSampleCount = 50;
 
 }  // namespace
 
+std::span<const double> Bencher::samples() const {
+    return {samples_, sample_count_};
+}
+
 void Bencher::measure(void* body, RunBatch run_batch) {
-    samples_.clear();
+    sample_count_ = 0;
     if (mode_ == Mode::run_once) {
         run_batch(body, 1);
         return;
@@ -26,11 +29,11 @@ void Bencher::measure(void* body, RunBatch run_batch) {
     };
     std::uint64_t iterations = 1;
     while (iterations < kMaxIterations && time_batch(iterations) < kBatchTarget) iterations *= 2;
-    samples_.reserve(kSampleCount);
-    for (int i = 0; i < kSampleCount; ++i) {
+    for (double& sample : samples_) {
         const auto elapsed = std::chrono::duration<double, std::nano>(time_batch(iterations));
-        samples_.push_back(elapsed.count() / static_cast<double>(iterations));
+        sample = elapsed.count() / static_cast<double>(iterations);
     }
+    sample_count_ = kSampleCount;
 }
 
 }  // namespace harness

@@ -1,9 +1,9 @@
 // The test's view of itself (harness/context.hpp): its name, its directory and its skip.
 
-#include "harness/context.hpp"
 #include "execution/skip_unwind.hpp"
 #include "execution/test_context.hpp"
 #include "harness/panic.hpp"
+#include "harness/temp_dir.hpp"
 
 namespace harness {
 namespace {

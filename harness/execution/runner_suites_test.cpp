@@ -15,8 +15,8 @@
 #include "execution/runner.hpp"
 #include "execution/runner_test_support.hpp"
 #include "harness/check.hpp"
-#include "harness/context.hpp"
 #include "harness/panic.hpp"
+#include "harness/temp_dir.hpp"
 #include "harness/thread.hpp"
 #include "platform/thread.hpp"
 

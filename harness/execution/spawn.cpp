@@ -15,34 +15,45 @@ struct Thread::Handle {
     platform::JoinHandle join_handle;
 };
 
-Thread::Thread(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
-Thread::Thread(Thread&&) noexcept = default;
-Thread& Thread::operator=(Thread&&) noexcept = default;
-Thread::~Thread() = default;
+Thread::Thread(Handle* handle) : handle_(handle) {}
+Thread::Thread(Thread&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+
+Thread& Thread::operator=(Thread&& other) noexcept {
+    if (this != &other) {
+        delete handle_;
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+}
+
+Thread::~Thread() {
+    delete handle_;
+}
 
 bool Thread::join() {
     if (!handle_) panic("the thread was already joined");
-    std::unique_ptr<Handle> handle = std::move(handle_);
+    const std::unique_ptr<Handle> handle(std::exchange(handle_, nullptr));
     return handle->join_handle.join();
 }
 
-Thread spawn(std::function<void()> body) {
+Thread detail::spawn_erased(ErasedBody erased) {
+    std::shared_ptr<void> body(erased.state, erased.destroy);
     auto counted = std::make_shared<RunningThread>();
     auto started =
         platform::spawn_thread({}, [capture = current_capture(), context = current_test_context(),
-                                    body = std::move(body), counted]() mutable {
+                                    body = std::move(body), run = erased.run, counted]() mutable {
             const RunningThread running = std::move(*counted);
             set_current_capture(std::move(capture));
             set_current_test_context(context);
             try {
-                body();
+                run(body.get());
             } catch (...) {
                 if (context && context->ended()) report_late_failure(context->name());
                 throw;
             }
         });
     if (!started) panic("failed to spawn thread: " + started.error().display_form());
-    return Thread(std::make_unique<Thread::Handle>(Thread::Handle{std::move(*started)}));
+    return Thread(new Thread::Handle{std::move(*started)});
 }
 
 }  // namespace harness

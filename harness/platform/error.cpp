@@ -89,6 +89,41 @@ Error Error::simple(ErrorKind kind) {
     return error;
 }
 
+Error::Error(const Error& other)
+    : shape_(other.shape_),
+      kind_(other.kind_),
+      code_(other.code_),
+      message_(other.message_),
+      inner_(other.inner_ ? new Error(*other.inner_) : nullptr) {}
+
+Error::Error(Error&& other) noexcept
+    : shape_(other.shape_),
+      kind_(other.kind_),
+      code_(other.code_),
+      message_(std::move(other.message_)),
+      inner_(std::exchange(other.inner_, nullptr)) {}
+
+Error& Error::operator=(const Error& other) {
+    if (this != &other) *this = Error(other);
+    return *this;
+}
+
+Error& Error::operator=(Error&& other) noexcept {
+    if (this != &other) {
+        delete inner_;
+        shape_ = other.shape_;
+        kind_ = other.kind_;
+        code_ = other.code_;
+        message_ = std::move(other.message_);
+        inner_ = std::exchange(other.inner_, nullptr);
+    }
+    return *this;
+}
+
+Error::~Error() {
+    delete inner_;
+}
+
 Error Error::with_message(ErrorKind kind, std::string message) {
     Error error;
     error.shape_ = Shape::with_message;
@@ -101,7 +136,7 @@ Error Error::custom(ErrorKind kind, Error inner) {
     Error error;
     error.shape_ = Shape::custom;
     error.kind_ = kind;
-    error.inner_ = std::make_shared<const Error>(std::move(inner));
+    error.inner_ = new Error(std::move(inner));
     return error;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace harness {
 namespace {
 
@@ -71,6 +73,29 @@ TEST(ErrorTest, CustomErrorKeepsItsInnerErrorThroughCopies) {
     ASSERT_NE(copy.inner(), nullptr);
     EXPECT_EQ(copy.inner()->kind(), ErrorKind::InvalidData);
     EXPECT_EQ(copy.inner()->message(), "bad bytes");
+}
+
+TEST(ErrorTest, EachCopyOfACustomErrorOwnsItsInnerError) {
+    const Error nested =
+        Error::custom(ErrorKind::Other,
+                      Error::custom(ErrorKind::InvalidData, Error::simple(ErrorKind::NotFound)));
+    Error assigned = Error::simple(ErrorKind::BrokenPipe);
+    {
+        Error source = nested;
+        assigned = source;
+        Error moved = std::move(source);
+        moved = assigned;
+    }
+    Error reassigned = Error::custom(ErrorKind::TimedOut, Error::simple(ErrorKind::Other));
+    reassigned = std::move(assigned);
+    for (const Error* copy : {static_cast<const Error*>(&reassigned), &nested}) {
+        ASSERT_NE(copy->inner(), nullptr);
+        ASSERT_NE(copy->inner()->inner(), nullptr);
+        EXPECT_EQ(copy->inner()->kind(), ErrorKind::InvalidData);
+        EXPECT_EQ(copy->inner()->inner()->kind(), ErrorKind::NotFound);
+        EXPECT_EQ(copy->inner()->inner()->inner(), nullptr);
+    }
+    EXPECT_NE(reassigned.inner(), nested.inner());
 }
 
 }  // namespace

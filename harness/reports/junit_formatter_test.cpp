@@ -11,6 +11,7 @@
 #include <string>
 
 #include "execution/fatal_report.hpp"
+#include "platform/process_identity.hpp"
 #include "platform/utf8.hpp"
 #include "reports/outputs_for_tests.hpp"
 #include "reports/report_builders_for_tests.hpp"
@@ -51,7 +52,8 @@ std::optional<std::filesystem::path> junit_schema(
     return std::nullopt;
 }
 
-// A file in the test's temporary directory, removed when released.
+// A file in the test's temporary directory, removed when released. Its name holds the process id:
+// each test runs in a process of its own, and builds run the same test side by side.
 class TempFile {
   public:
     explicit TempFile(std::string_view contents) {
@@ -61,7 +63,8 @@ class TempFile {
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         }
         path_ = std::filesystem::path(testing::TempDir()) /
-                ("junit_" + std::to_string(counter++) + "_" + name + ".xml");
+                ("junit_" + std::to_string(platform::own_process_identity().id) + "_" +
+                 std::to_string(counter++) + "_" + name + ".xml");
         std::ofstream(path_, std::ios::binary) << contents;
     }
     ~TempFile() { std::filesystem::remove(path_); }

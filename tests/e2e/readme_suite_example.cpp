@@ -1,5 +1,6 @@
 // The README's example of a real suite, built as `readme_suite_example`.
 #include <harness/harness.hpp>
+#include <harness/temp_dir.hpp>
 
 #include <cstdint>
 #include <filesystem>

@@ -11,7 +11,6 @@
 // does not contain it or the thrown object has no text, with the should-panic texts of a test.
 // Panics that `body` raises write no panic report: they are expected.
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +26,8 @@ template <class F>
 std::string checked_panic_of(F& body, std::optional<std::string_view> expected,
                              SourceLocation location) {
     auto call = [](void* erased) { (*static_cast<F*>(erased))(); };
-    return checked_panic(call, const_cast<void*>(static_cast<const void*>(std::addressof(body))),
+    return checked_panic(call,
+                         const_cast<void*>(static_cast<const void*>(__builtin_addressof(body))),
                          expected, location);
 }
 

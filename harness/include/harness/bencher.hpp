@@ -16,10 +16,10 @@
 // When a benchmark runs once as a test (benchmarks not asked for), `iter` calls the body
 // exactly once and measures nothing. Only the last call of `iter` counts.
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <type_traits>
-#include <vector>
 
 namespace harness {
 
@@ -51,7 +51,7 @@ class Bencher {
                     detail::keep_alive(call());
             }
         };
-        measure(const_cast<void*>(static_cast<const void*>(std::addressof(body))), run_batch);
+        measure(const_cast<void*>(static_cast<const void*>(__builtin_addressof(body))), run_batch);
     }
 
     // Bytes the body handles per iteration; 0 (the default) reports no throughput.
@@ -59,14 +59,18 @@ class Bencher {
 
     // Nanoseconds per iteration of each sample of the last `iter`; empty when nothing was
     // measured.
-    const std::vector<double>& samples() const { return samples_; }
+    std::span<const double> samples() const;
+
+    // The samples that one `iter` measures.
+    static constexpr std::size_t kSampleCount = 50;
 
   private:
     using RunBatch = void (*)(void* body, std::uint64_t iterations);
     void measure(void* body, RunBatch run_batch);
 
     Mode mode_;
-    std::vector<double> samples_;
+    double samples_[kSampleCount] = {};
+    std::size_t sample_count_ = 0;
 };
 
 }  // namespace harness

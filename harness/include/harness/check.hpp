@@ -15,7 +15,6 @@
 // goes to standard error and the run fails at its end. Integers of mixed signedness compare by
 // value. Each message shows both values, and the notes alive on the thread (harness::note).
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,19 +114,18 @@ inline std::string debug_form(const Relative& tolerance) {
 
 namespace detail {
 
+// Whether `left` and `right` are equal (infinities included) or at most `tolerance` apart (when
+// `relative`, that fraction of the larger magnitude of the two); otherwise a NaN anywhere fails.
+bool doubles_near(double left, double right, double tolerance, bool relative);
+
 template <class L, class R, class T>
 bool near_holds(const L& left, const R& right, const T& tolerance) {
     const auto l = static_cast<double>(left);
     const auto r = static_cast<double>(right);
-    double allowed = 0;
-    if constexpr (std::is_same_v<T, Relative>) {
-        allowed = tolerance.fraction * std::fmax(std::fabs(l), std::fabs(r));
-        if (std::isinf(allowed)) allowed = 0;  // nothing is a fraction of an infinity away
-    } else {
-        allowed = static_cast<double>(tolerance);
-    }
-    // Equal values are near (infinities included); otherwise a NaN anywhere fails.
-    return l == r || std::fabs(l - r) <= allowed;
+    if constexpr (std::is_same_v<T, Relative>)
+        return doubles_near(l, r, tolerance.fraction, true);
+    else
+        return doubles_near(l, r, static_cast<double>(tolerance), false);
 }
 
 template <class L, class R, class T>

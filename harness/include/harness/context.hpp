@@ -2,18 +2,17 @@
 // What a test can learn of itself while it runs, and how it ends itself as ignored.
 //
 //   HARNESS_TEST(writes_its_log) {
-//       std::filesystem::path dir = harness::test_temp_dir();  // removed after the test
 //       std::mt19937_64 random(harness::run_seed());
 //       if (!zstd_available()) harness::skip("no zstd here");
 //       harness::note n("writing " + harness::test_name());
 //       ...
 //   }
 //
-// test_name() and test_temp_dir() work on the test's thread and on every thread it started
-// with harness::spawn; elsewhere they panic. skip() works on the test's own thread only.
+// test_name() works on the test's thread and on every thread it started with harness::spawn;
+// elsewhere it panics. skip() works on the test's own thread only. The test's own directory,
+// harness::test_temp_dir(), is declared by <harness/temp_dir.hpp>.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,9 +24,13 @@ namespace harness {
 // The running test's full name, as the reports show it.
 std::string test_name();
 
-// A directory of the running test's own, made at the first call and removed with everything
-// in it once the test (its fixture included) has ended. Panics when it cannot be made.
-std::filesystem::path test_temp_dir();
+// Stands in for harness::test_temp_dir() where <harness/temp_dir.hpp> is not included, so that
+// a call says which header it needs; that header's function is the one a call finds with it.
+template <class HeaderMissing = void>
+void test_temp_dir() {
+    static_assert(sizeof(HeaderMissing*) == 0,
+                  "harness::test_temp_dir() is declared in <harness/temp_dir.hpp>: include it");
+}
 
 // The run's seed: the shuffle seed when the run has one; else one chosen for the run at the
 // first call, which writes it once to standard error so that a failing run can be repeated.

@@ -14,7 +14,6 @@
 //
 // and a display form for sentences ("No such file or directory (os error 2)").
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -56,6 +55,13 @@ class Error {
   public:
     enum class Shape { os, simple, with_message, custom };
 
+    Error() = default;
+    Error(const Error& other);
+    Error(Error&& other) noexcept;
+    Error& operator=(const Error& other);
+    Error& operator=(Error&& other) noexcept;
+    ~Error();
+
     static Error os(int code, std::string message);
     // The last system error of the calling thread, with the system's description.
     static Error last_os_error();
@@ -68,7 +74,7 @@ class Error {
     ErrorKind kind() const { return kind_; }
     int os_code() const { return code_; }  // 0 unless shape() is os
     const std::string& message() const { return message_; }
-    const Error* inner() const { return inner_.get(); }
+    const Error* inner() const { return inner_; }
 
     std::string debug_form() const;
     std::string display_form() const;
@@ -78,7 +84,7 @@ class Error {
     ErrorKind kind_ = ErrorKind::Other;
     int code_ = 0;
     std::string message_;
-    std::shared_ptr<const Error> inner_;
+    const Error* inner_ = nullptr;  // owned: copied with the error, freed with it
 };
 
 inline std::string debug_form(const Error& error) {

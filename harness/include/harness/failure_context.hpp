@@ -19,11 +19,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
+#include "harness/pack.hpp"
 #include "harness/unique_identifier.hpp"
 #include "harness/value_text.hpp"
 
@@ -48,10 +47,10 @@ class ContextFrame {
     const ContextFrame* enclosing_;
 };
 
-// The arguments of a stringized argument list as the compiler reads them: split at the commas
-// outside parentheses, brackets, braces and literals, each trimmed. With `angle_brackets`,
-// commas inside <> stay too (a list of types, where < is never a comparison).
-std::vector<std::string_view> spelled_list(std::string_view text, bool angle_brackets);
+// Appends the line "note: {expression} := {value}" (after a line feed), where the expression is
+// the `index`-th of `expressions`, a stringized argument list ("?" when it has no such argument).
+void append_captured(std::string& message, std::string_view expressions, std::size_t index,
+                     const std::string& value);
 
 template <class T>
 void append_info_piece(std::string& text, const T& value) {
@@ -75,23 +74,18 @@ class Capture final : public ContextFrame {
   public:
     template <class... Args>
     explicit Capture(std::string_view expressions, Args&&... values)
-        : expressions_(expressions), values_(std::forward<Args>(values)...) {}
+        : expressions_(expressions), values_(std::in_place, std::forward<Args>(values)...) {}
 
     void append_to(std::string& message) const override {
-        const std::vector<std::string_view> names = spelled_list(expressions_, false);
         std::size_t index = 0;
-        std::apply(
-            [&](const auto&... value) {
-                ((message += "\nnote: ", message += index < names.size() ? names[index] : "?",
-                  message += " := ", message += value_text(value), ++index),
-                 ...);
-            },
-            values_);
+        values_.apply([&](const auto&... value) {
+            (append_captured(message, expressions_, index++, value_text(value)), ...);
+        });
     }
 
   private:
     std::string_view expressions_;
-    std::tuple<Values...> values_;
+    Pack<Values...> values_;
 };
 
 template <class... Args>
@@ -101,16 +95,15 @@ template <class... Pieces>
 class Info final : public ContextFrame {
   public:
     template <class... Args>
-    explicit Info(Args&&... pieces) : pieces_(std::forward<Args>(pieces)...) {}
+    explicit Info(Args&&... pieces) : pieces_(std::in_place, std::forward<Args>(pieces)...) {}
 
     void append_to(std::string& message) const override {
         message += "\nnote: ";
-        std::apply([&](const auto&... piece) { (append_info_piece(message, piece), ...); },
-                   pieces_);
+        pieces_.apply([&](const auto&... piece) { (append_info_piece(message, piece), ...); });
     }
 
   private:
-    std::tuple<Pieces...> pieces_;
+    Pack<Pieces...> pieces_;
 };
 
 template <class... Args>

@@ -10,7 +10,6 @@
 // for "equal to it".
 
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "harness/relation_matchers.hpp"
@@ -36,18 +35,16 @@ class Not {
 template <bool all, class... Ms>
 class Combined {
   public:
-    explicit Combined(std::tuple<Ms...> matchers) : matchers_(std::move(matchers)) {}
+    explicit Combined(detail::Pack<Ms...> matchers) : matchers_(std::move(matchers)) {}
 
     template <class V>
     bool matches(const V& value) const {
-        return std::apply(
-            [&](const auto&... matcher) {
-                if constexpr (all)
-                    return (matcher.matches(value) && ...);
-                else
-                    return (matcher.matches(value) || ...);
-            },
-            matchers_);
+        return matchers_.apply([&](const auto&... matcher) {
+            if constexpr (all)
+                return (matcher.matches(value) && ...);
+            else
+                return (matcher.matches(value) || ...);
+        });
     }
 
     std::string describe() const {
@@ -55,7 +52,7 @@ class Combined {
     }
 
   private:
-    std::tuple<Ms...> matchers_;
+    detail::Pack<Ms...> matchers_;
 };
 
 template <class... Ms>
@@ -73,7 +70,7 @@ namespace detail {
 template <bool all, class... Ts>
 Combined<all, as_matcher_t<Ts>...> combined(Ts&&... expected) {
     return Combined<all, as_matcher_t<Ts>...>(
-        std::tuple(as_matcher(std::forward<Ts>(expected))...));
+        Pack<as_matcher_t<Ts>...>(std::in_place, as_matcher(std::forward<Ts>(expected))...));
 }
 
 }  // namespace detail

@@ -12,11 +12,8 @@
 //   elements are ["a", "b", starts with "c"]
 
 #include <cstddef>
-#include <iterator>
 #include <string>
-#include <tuple>
 #include <utility>
-#include <vector>
 
 #include "harness/relation_matchers.hpp"
 
@@ -25,26 +22,23 @@ namespace detail {
 
 // Whether every one of `size` elements can be given a matcher of its own, where
 // allowed[element * size + matcher] says which pairs match.
-bool perfect_matching(std::size_t size, const std::vector<bool>& allowed);
+bool perfect_matching(std::size_t size, const bool* allowed);
 
 }  // namespace detail
 
 template <class... Ms>
 class ElementsAre {
   public:
-    explicit ElementsAre(std::tuple<Ms...> matchers) : matchers_(std::move(matchers)) {}
+    explicit ElementsAre(detail::Pack<Ms...> matchers) : matchers_(std::move(matchers)) {}
 
     template <class V>
     bool matches(const V& range) const {
         auto element = std::begin(range);
         const auto end = std::end(range);
         bool all = true;
-        std::apply(
-            [&](const auto&... matcher) {
-                ((all = all && element != end && matcher.matches(*element) && (++element, true)),
-                 ...);
-            },
-            matchers_);
+        matchers_.apply([&](const auto&... matcher) {
+            ((all = all && element != end && matcher.matches(*element) && (++element, true)), ...);
+        });
         return all && element == end;
     }
 
@@ -53,25 +47,26 @@ class ElementsAre {
     }
 
   private:
-    std::tuple<Ms...> matchers_;
+    detail::Pack<Ms...> matchers_;
 };
 
 template <class... Ms>
 class UnorderedElementsAre {
   public:
-    explicit UnorderedElementsAre(std::tuple<Ms...> matchers) : matchers_(std::move(matchers)) {}
+    explicit UnorderedElementsAre(detail::Pack<Ms...> matchers) : matchers_(std::move(matchers)) {}
 
     template <class V>
     bool matches(const V& range) const {
         constexpr std::size_t size = sizeof...(Ms);
-        std::vector<bool> allowed;
+        bool allowed[size * size + 1] = {};  // one more, so that no size makes an empty array
+        std::size_t filled = 0;
         for (const auto& element : range) {
-            if (allowed.size() == size * size) return false;
-            std::apply(
-                [&](const auto&... matcher) { (allowed.push_back(matcher.matches(element)), ...); },
-                matchers_);
+            if (filled == size * size) return false;
+            matchers_.apply([&](const auto&... matcher) {
+                ((allowed[filled++] = matcher.matches(element)), ...);
+            });
         }
-        return allowed.size() == size * size && detail::perfect_matching(size, allowed);
+        return filled == size * size && detail::perfect_matching(size, allowed);
     }
 
     std::string describe() const {
@@ -79,7 +74,7 @@ class UnorderedElementsAre {
     }
 
   private:
-    std::tuple<Ms...> matchers_;
+    detail::Pack<Ms...> matchers_;
 };
 
 template <class M>
@@ -104,14 +99,15 @@ class Each {
 
 template <class... Ts>
 ElementsAre<detail::as_matcher_t<Ts>...> elements_are(Ts&&... expected) {
-    return ElementsAre<detail::as_matcher_t<Ts>...>(
-        std::tuple(detail::as_matcher(std::forward<Ts>(expected))...));
+    return ElementsAre<detail::as_matcher_t<Ts>...>(detail::Pack<detail::as_matcher_t<Ts>...>(
+        std::in_place, detail::as_matcher(std::forward<Ts>(expected))...));
 }
 
 template <class... Ts>
 UnorderedElementsAre<detail::as_matcher_t<Ts>...> unordered_elements_are(Ts&&... expected) {
     return UnorderedElementsAre<detail::as_matcher_t<Ts>...>(
-        std::tuple(detail::as_matcher(std::forward<Ts>(expected))...));
+        detail::Pack<detail::as_matcher_t<Ts>...>(
+            std::in_place, detail::as_matcher(std::forward<Ts>(expected))...));
 }
 
 template <class T>

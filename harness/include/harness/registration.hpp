@@ -83,13 +83,9 @@ void register_test(const DeclaredName& declared, const TestOptions& options, Tes
 // Registers one declaration.
 struct TestRegistrar {
     TestRegistrar(std::string_view name, const TestOptions& options, TestFn test_fn,
-                  MacroSpelling spelling, SourceLocation location = SourceLocation::current()) {
-        register_test({.name = name}, options, test_fn, spelling, location);
-    }
+                  MacroSpelling spelling, SourceLocation location = SourceLocation::current());
     TestRegistrar(const DeclaredName& declared, const TestOptions& options, TestFn test_fn,
-                  MacroSpelling spelling, SourceLocation location) {
-        register_test(declared, options, test_fn, spelling, location);
-    }
+                  MacroSpelling spelling, SourceLocation location);
 };
 
 }  // namespace detail

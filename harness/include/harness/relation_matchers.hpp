@@ -12,15 +12,14 @@
 
 #include <concepts>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "harness/check.hpp"
 #include "harness/matcher.hpp"
+#include "harness/pack.hpp"
 #include "harness/value_text.hpp"
 
 namespace harness {
@@ -75,6 +74,28 @@ class IsTrue {
     std::string describe() const { return "true"; }
 };
 
+namespace detail {
+
+// std::invoke of a predicate on one value (a callable, or a pointer to a member of the value or of
+// what it points to), without the cost of <functional>.
+template <class P, class V>
+decltype(auto) call_predicate(const P& predicate, const V& value) {
+    if constexpr (!std::is_member_pointer_v<P>) {
+        return predicate(value);
+    } else if constexpr (std::is_pointer_v<V>) {
+        if constexpr (std::is_member_function_pointer_v<P>)
+            return ((*value).*predicate)();
+        else
+            return (*value).*predicate;
+    } else if constexpr (std::is_member_function_pointer_v<P>) {
+        return (value.*predicate)();
+    } else {
+        return value.*predicate;
+    }
+}
+
+}  // namespace detail
+
 template <class Predicate>
 class Satisfies {
   public:
@@ -83,7 +104,7 @@ class Satisfies {
 
     template <class V>
     requires std::predicate<const Predicate&, const V&>
-    bool matches(const V& value) const { return !!std::invoke(predicate_, value); }
+    bool matches(const V& value) const { return !!detail::call_predicate(predicate_, value); }
 
     std::string describe() const { return description_; }
 
@@ -108,19 +129,17 @@ using as_matcher_t = decltype(as_matcher(std::declval<T>()));
 
 // The matchers' descriptions, each between `open` and `close`, joined by `separator`.
 template <class... Ms>
-std::string descriptions(const std::tuple<Ms...>& matchers, std::string_view separator,
+std::string descriptions(const Pack<Ms...>& matchers, std::string_view separator,
                          std::string_view open, std::string_view close) {
     std::string text;
-    std::apply(
-        [&](const auto&... matcher) {
-            std::size_t index = 0;
-            ((text.append(index++ == 0 ? "" : separator)
-                  .append(open)
-                  .append(std::string(matcher.describe()))
-                  .append(close)),
-             ...);
-        },
-        matchers);
+    matchers.apply([&](const auto&... matcher) {
+        std::size_t index = 0;
+        ((text.append(index++ == 0 ? "" : separator)
+              .append(open)
+              .append(std::string(matcher.describe()))
+              .append(close)),
+         ...);
+    });
     return text;
 }
 

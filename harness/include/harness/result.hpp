@@ -8,10 +8,9 @@
 // Result<void, E> holds nothing or an E. `harness::expect` and `harness::unwrap`
 // (panic.hpp) turn a failed Result into a test failure with the error's debugging form.
 
-#include <cassert>
+#include <optional>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "harness/error.hpp"
 
@@ -27,28 +26,30 @@ Failure(E) -> Failure<E>;
 template <class T, class E = Error>
 class [[nodiscard]] Result {
   public:
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
+    Result(T value) : value_(std::move(value)) {}
+    Result(E error) : error_(std::move(error)) {}
     template <class F>
-    Result(Failure<F> failure) : state_(std::in_place_index<1>, std::move(failure.error)) {}
+    Result(Failure<F> failure) : error_(std::move(failure.error)) {}
 
-    bool ok() const { return state_.index() == 0; }
+    bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
 
-    T& value() & { return std::get<0>(state_); }
-    const T& value() const& { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
+    T& value() & { return value_.value(); }
+    const T& value() const& { return value_.value(); }
+    T&& value() && { return std::move(value_).value(); }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
     T&& operator*() && { return std::move(*this).value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    const E& error() const { return std::get<1>(state_); }
-    E& error() { return std::get<1>(state_); }
+    const E& error() const { return error_.value(); }
+    E& error() { return error_.value(); }
 
   private:
-    std::variant<T, E> state_;
+    // Exactly one of the two holds a value.
+    std::optional<T> value_;
+    std::optional<E> error_;
 };
 
 template <class E>

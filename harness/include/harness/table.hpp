@@ -19,7 +19,6 @@
 // is replaced by the index. Each row's test has the options given, and the declaration's place.
 
 #include <cstddef>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,8 +49,13 @@ std::string case_name_of(const Row& row, std::size_t index) {
 // The row of `table` at `index`, which the registrar found there.
 template <class Table>
 decltype(auto) row_at(const Table& table, std::size_t index) {
-    using Difference = std::iter_difference_t<decltype(std::begin(table))>;
-    return *std::next(std::begin(table), static_cast<Difference>(index));
+    auto row = std::begin(table);
+    if constexpr (requires { row += (row - row); }) {
+        row += static_cast<decltype(row - row)>(index);
+    } else {
+        for (; index > 0; --index) ++row;
+    }
+    return *row;
 }
 
 // Registers one test per row of `table`, each calling `case_fn` with its row's index.

@@ -9,7 +9,6 @@
 // A null character pointer matches none of them. Patterns are ECMAScript regular expressions,
 // compiled once when the matcher is made; a pattern that is not one fails the test there.
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,12 +21,22 @@
 namespace harness {
 namespace detail {
 
-struct CompiledRegex;
+// A compiled regular expression, kept out of line: <regex> is costly to compile.
+class Regex {
+  public:
+    // Panics at `location` when `pattern` is not a regular expression.
+    Regex(const std::string& pattern, SourceLocation location);
+    Regex(const Regex& other);
+    Regex& operator=(const Regex& other);
+    ~Regex();
 
-// Panics at `location` when `pattern` is not a regular expression.
-std::shared_ptr<const CompiledRegex> compile_regex(const std::string& pattern,
-                                                   SourceLocation location);
-bool regex_matches(const CompiledRegex& regex, std::string_view text);
+    // Whether the whole text matches.
+    bool matches(std::string_view text) const;
+
+  private:
+    struct Compiled;
+    Compiled* compiled_;  // owned
+};
 
 }  // namespace detail
 
@@ -59,18 +68,18 @@ using EndsWith = Affix<false>;
 class MatchesRegex {
   public:
     MatchesRegex(std::string pattern, SourceLocation location)
-        : regex_(detail::compile_regex(pattern, location)), pattern_(std::move(pattern)) {}
+        : regex_(pattern, location), pattern_(std::move(pattern)) {}
 
     template <class V>
     requires detail::is_text_v<V>
     bool matches(const V& value) const {
-        return !detail::is_null_text(value) && detail::regex_matches(*regex_, value);
+        return !detail::is_null_text(value) && regex_.matches(value);
     }
 
     std::string describe() const { return "matches regex " + value_text(pattern_); }
 
   private:
-    std::shared_ptr<const detail::CompiledRegex> regex_;
+    detail::Regex regex_;
     std::string pattern_;
 };
 

@@ -10,15 +10,33 @@
 // harness::test_name() and harness::test_temp_dir() answer for it. A Thread released without join()
 // is detached: the thread goes on, as a reader thread must when its test fails early.
 
-#include <functional>
-#include <memory>
+#include <concepts>
+#include <type_traits>
+#include <utility>
 
 namespace harness {
 
+class Thread;
+
+namespace detail {
+
+// A thread's body of any type behind two functions, so that starting a thread needs no
+// standard header beyond these: `run` calls it, `destroy` frees it.
+struct ErasedBody {
+    void* state;
+    void (*run)(void* state);
+    void (*destroy)(void* state);
+};
+
+// Owns `body` from the call on, also when it panics.
+Thread spawn_erased(ErasedBody body);
+
+}  // namespace detail
+
 class Thread {
   public:
-    Thread(Thread&&) noexcept;
-    Thread& operator=(Thread&&) noexcept;
+    Thread(Thread&& other) noexcept;
+    Thread& operator=(Thread&& other) noexcept;
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
     ~Thread();  // detaches when not joined
@@ -30,14 +48,21 @@ class Thread {
 
   private:
     struct Handle;
-    explicit Thread(std::unique_ptr<Handle> handle);
-    friend Thread spawn(std::function<void()> body);
+    explicit Thread(Handle* handle);
+    friend Thread detail::spawn_erased(detail::ErasedBody body);
 
-    std::unique_ptr<Handle> handle_;
+    Handle* handle_;  // owned; null once joined or moved from
 };
 
 // Starts `body` on a new unnamed thread with the caller's output capture. Panics when the
 // system refuses the thread.
-Thread spawn(std::function<void()> body);
+template <class F>
+requires std::invocable < std::decay_t<F>
+& > Thread spawn(F&& body) {
+    using Body = std::decay_t<F>;
+    return detail::spawn_erased({new Body(std::forward<F>(body)),
+                                 [](void* state) { (*static_cast<Body*>(state))(); },
+                                 [](void* state) { delete static_cast<Body*>(state); }});
+}
 
 }  // namespace harness

@@ -14,33 +14,30 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 #include "harness/source_location.hpp"
 
-#include "harness/failure_context.hpp"
 #include "harness/registration.hpp"
 
 namespace harness::detail {
 
-// Registers `Runner::run<T>` once for each of `Types`, named after its spelling in `list`.
+// Registers `count` tests, one per function of `test_fns`, each named after the spelling of its
+// type in `list` (the parenthesized list of types as the macro received it), or after its index
+// when the list cannot be split into `count` types.
+void register_typed_tests(std::string_view name, std::string_view list, const TestFn* test_fns,
+                          std::size_t count, const TestOptions& options, MacroSpelling spelling,
+                          SourceLocation location);
+
+// Registers `Runner::run<T>` once for each of `Types`.
 template <class Runner, class... Types>
 struct TypedRegistrar {
     TypedRegistrar(std::string_view name, std::string_view list, const TestOptions& options,
                    MacroSpelling spelling, SourceLocation location) {
-        if (list.size() >= 2) list = list.substr(1, list.size() - 2);  // the parentheses
-        std::vector<std::string_view> spelled = spelled_list(list, true);
-        std::vector<std::string> numbered;
-        if (spelled.size() != sizeof...(Types)) {
-            for (std::size_t index = 0; index < sizeof...(Types); ++index)
-                numbered.push_back(std::to_string(index));
-            spelled.assign(numbered.begin(), numbered.end());
+        if constexpr (sizeof...(Types) > 0) {
+            const TestFn test_fns[] = {TestFn::plain(&Runner::template run<Types>)...};
+            register_typed_tests(name, list, test_fns, sizeof...(Types), options, spelling,
+                                 location);
         }
-        std::size_t index = 0;
-        (register_test({.name = name, .type_argument = spelled[index++]}, options,
-                       TestFn::plain(&Runner::template run<Types>), spelling, location),
-         ...);
     }
 };
 

@@ -3,6 +3,7 @@
 // decided while running, a directory per test and tests that must run alone.
 
 #include <harness/harness.hpp>
+#include <harness/temp_dir.hpp>
 
 #include <cstdint>
 #include <filesystem>
