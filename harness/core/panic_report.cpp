@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 
 #include "core/backtrace.hpp"
@@ -187,6 +188,9 @@ std::string last_panic_report() {
 std::string current_exception_type_name() {
     const std::type_info* type = abi::__cxa_current_exception_type();
     if (type == nullptr) return "<unknown>";
+    // Memory may be gone: an allocation failure is named without the demangler, which allocates,
+    // and which some standard libraries end the process in when an allocation fails.
+    if (std::string_view(type->name()) == "St9bad_alloc") return "std::bad_alloc";
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(
         abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
