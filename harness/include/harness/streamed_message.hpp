@@ -43,14 +43,17 @@ std::string failure_text(Failure failure, std::string_view streamed);
 class Verdict {
   public:
     static Verdict held() { return Verdict(); }
-    explicit Verdict(Failure failure) : failure_(std::move(failure)) {}
+    explicit Verdict(Failure failure) : failure_(new Failure(std::move(failure))) {}
+    Verdict(Verdict&& other) noexcept : failure_(std::exchange(other.failure_, nullptr)) {}
+    Verdict& operator=(Verdict&&) = delete;
+    ~Verdict() { delete failure_; }
 
-    explicit operator bool() const { return !failure_.has_value(); }
+    explicit operator bool() const { return failure_ == nullptr; }
     Failure take_failure() && { return std::move(*failure_); }
 
   private:
     Verdict() = default;
-    std::optional<Failure> failure_;
+    Failure* failure_ = nullptr;  // owned; made only when the assertion failed
 };
 
 // The numbers a std::ostream writes by an overload of their own, a character type among them.

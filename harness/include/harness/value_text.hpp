@@ -49,10 +49,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 #if defined(__cpp_lib_format)
 #include <format>
@@ -200,6 +198,7 @@ concept Range = requires(const T& value) {
     std::end(value);
 };
 
+// A std::pair or a std::tuple (which <utility> declares, as pair's constructors name it).
 template <class T>
 struct is_tuple : std::false_type {};
 template <class A, class B>
@@ -212,10 +211,20 @@ struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
 
+// What a variant's alternative is visited with, to tell whether std::visit takes the type.
+struct VisitProbe {
+    template <class Held>
+    int operator()(const Held&) const;
+};
+
+// A std::variant, or a type like it, known by its members and by visit(), which finds
+// std::visit through the variant's own namespace: <variant> stays out of this header.
 template <class T>
-struct is_variant : std::false_type {};
-template <class... Ts>
-struct is_variant<std::variant<Ts...>> : std::true_type {};
+concept VariantLike = requires(const T& value) {
+    value.index();
+    value.valueless_by_exception();
+    visit(VisitProbe{}, value);
+};
 
 template <class T>
 std::string quoted_or_null(const T& text) {
@@ -249,28 +258,28 @@ std::string enum_text(T value) {
     }
 }
 
-template <class Tuple>
-std::string tuple_text(const Tuple& tuple) {
-    std::string out = "(";
-    std::apply(
-        [&out](const auto&... element) {
-            std::size_t index = 0;
-            ((out += (index++ == 0 ? "" : ", ") + value_text(element)), ...);
-        },
-        tuple);
-    return out + ")";
+// get<index> of a pair comes from <utility>, of a tuple from <tuple>, which a caller who has a
+// tuple included: it is found through the tuple's namespace.
+template <class Tuple, std::size_t... indices>
+std::string tuple_text(const Tuple& tuple, std::index_sequence<indices...>) {
+    using std::get;
+    std::string out(1, '(');
+    ((out.append(indices == 0 ? "" : ", ").append(value_text(get<indices>(tuple)))), ...);
+    out += ')';
+    return out;
 }
 
 template <class R>
 std::string range_text(const R& range) {
-    std::string out = "[";
+    std::string out(1, '[');
     bool first = true;
     for (const auto& element : range) {
         if (!first) out += ", ";
         first = false;
         out += value_text(element);
     }
-    return out + "]";
+    out += ']';
+    return out;
 }
 
 }  // namespace detail
@@ -306,12 +315,11 @@ std::string value_text(const T& value) {
         return detail::formatted_text(value);
     } else if constexpr (detail::is_optional<T>::value) {
         return value ? "optional(" + value_text(*value) + ")" : "nullopt";
-    } else if constexpr (detail::is_variant<T>::value) {
+    } else if constexpr (detail::VariantLike<T>) {
         if (value.valueless_by_exception()) return "variant(valueless)";
-        return std::visit([](const auto& held) { return "variant(" + value_text(held) + ")"; },
-                          value);
+        return visit([](const auto& held) { return "variant(" + value_text(held) + ")"; }, value);
     } else if constexpr (detail::is_tuple<T>::value) {
-        return detail::tuple_text(value);
+        return detail::tuple_text(value, std::make_index_sequence<std::tuple_size<T>::value>());
     } else if constexpr (std::is_enum_v<T>) {
         return detail::enum_text(value);
     } else if constexpr (detail::Range<T>) {
