@@ -51,6 +51,25 @@ class PublicHeaders(unittest.TestCase):
             with self.subTest(compiler=compiler, flags=flags, source=os.path.basename(source)):
                 self.assertEqual((status, errors), (0, ""))
 
+    def test_a_call_that_needs_a_header_of_its_own_names_it(self):
+        scratch = tempfile.mkdtemp(prefix="e2e-headers-")
+        self.addCleanup(shutil.rmtree, scratch)
+        body = ("HARNESS_TEST(writes) { static_cast<void>(harness::test_temp_dir()); }\n"
+                "HARNESS_MAIN()\n")
+        message = "harness::test_temp_dir() is declared in <harness/temp_dir.hpp>: include it"
+        for compiler in (c for c in COMPILERS if shutil.which(c)):
+            for headers, compiles in ((["harness.hpp"], False),
+                                      (["harness.hpp", "temp_dir.hpp"], True)):
+                with self.subTest(compiler=compiler, headers=headers):
+                    source = os.path.join(scratch, f"{compiler}-{len(headers)}.cpp")
+                    with open(source, "w") as f:
+                        f.writelines(f"#include <harness/{h}>\n" for h in headers)
+                        f.write(body)
+                    status, errors = compile_source(compiler, ["-std=c++20", "-I", INCLUDE],
+                                                    source)
+                    self.assertEqual(status == 0, compiles, errors)
+                    self.assertEqual(message in errors, not compiles, errors)
+
 
 if __name__ == "__main__":
     unittest.main()
