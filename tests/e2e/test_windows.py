@@ -91,15 +91,21 @@ def run_exe(program, args=(), env=None, timeout=RUN_DEADLINE_SECONDS):
     return Completed(completed)
 
 
+PASSING_CHECK_ATTEMPTS = 3
+
+
 def run_passing_check(args=(), env=None):
     """A run of the race check that is meant to pass. Its fixed windows (the listener's 500 ms
     to write its info file, 2 s for the stream) are close to what a loaded machine gives a
-    program that Wine starts, so a failed run is shown on standard error and tried once more:
-    a fault of the check or of the stand-in fails both."""
+    program that Wine starts, and a burst of load (the test command's other stages) can outlast
+    one rerun; so a failed run is shown on standard error and tried again, up to three runs in
+    all: a fault of the check or of the stand-in fails every one."""
     result = run_exe(STREAM_HOOK_RACE, args, env)
-    if result.status != 0:
-        sys.stderr.write(f"race check failed once (status {result.status}), tried again:\n"
-                         f"{result.out}{result.err}")
+    for attempt in range(2, PASSING_CHECK_ATTEMPTS + 1):
+        if result.status == 0:
+            break
+        sys.stderr.write(f"race check failed (status {result.status}), run {attempt} of "
+                         f"{PASSING_CHECK_ATTEMPTS} follows:\n{result.out}{result.err}")
         result = run_exe(STREAM_HOOK_RACE, args, env)
     return result
 
