@@ -51,13 +51,15 @@ std::vector<std::string_view> spelled_list(std::string_view text, bool angle_bra
     return pieces;
 }
 
-void append_captured(std::string& message, std::string_view expressions, std::size_t index,
-                     const std::string& value) {
+void append_captured(std::string& message, std::string_view expressions, const std::string* values,
+                     std::size_t count) {
     const std::vector<std::string_view> names = spelled_list(expressions, false);
-    message.append("\nnote: ")
-        .append(index < names.size() ? names[index] : "?")
-        .append(" := ")
-        .append(value);
+    for (std::size_t index = 0; index < count; ++index) {
+        message.append("\nnote: ")
+            .append(index < names.size() ? names[index] : "?")
+            .append(" := ")
+            .append(values[index]);
+    }
 }
 
 }  // namespace harness::detail

@@ -1,13 +1,13 @@
 #include "execution/bench_summary.hpp"
 
 #include <algorithm>
-#include <utility>
+#include <vector>
 
 namespace harness {
 
-BenchSamples summarize_bench(std::vector<double> ns_per_iter, std::uint64_t bytes) {
+BenchSamples summarize_bench(std::span<const double> ns_per_iter, std::uint64_t bytes) {
     BenchSamples summary;
-    summary.ns_per_iter = std::move(ns_per_iter);
+    summary.ns_per_iter.assign(ns_per_iter.begin(), ns_per_iter.end());
     if (summary.ns_per_iter.empty()) return summary;
     std::vector<double> sorted = summary.ns_per_iter;
     std::sort(sorted.begin(), sorted.end());

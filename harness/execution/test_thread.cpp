@@ -230,10 +230,7 @@ CompletedTest run_benchmark(const QueuedTest& bench, const TestSettings& setting
     if (call.kind == CallOutcome::Kind::skipped)
         outcome = {TestOutcome::Kind::ignored, {}, {}, true};
     else if (!call.panicked())
-        outcome = {
-            TestOutcome::Kind::bench,
-            {},
-            summarize_bench({bencher.samples().begin(), bencher.samples().end()}, bencher.bytes)};
+        outcome = {TestOutcome::Kind::bench, {}, summarize_bench(bencher.samples(), bencher.bytes)};
     outcome = outcome_after_checks(std::move(outcome), context->end());
     return {bench.id,
             reported_entry(bench.entry, call),

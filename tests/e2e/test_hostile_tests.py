@@ -155,11 +155,13 @@ class XmlOutputFile(unittest.TestCase):
             junit_cases(self, open(os.path.join(home, "report.xml")).read())
 
 
+# What the run writes to standard error when a test closed or replaced the report's output.
+CLOSED_LINE = "error: a test closed the report's output\n"
+
+
 @unittest.skipIf(THREAD_SANITIZER,
                  "closing every descriptor races with the harness's threads that wait on one")
 class ReportDescriptor(unittest.TestCase):
-    CLOSED_LINE = "error: a test closed the report's output\n"
-
     def test_a_test_that_closes_the_report_s_descriptor_fails_the_run_with_one_line(self):
         for test_name in ("closes_descriptors_daemon_style", "closes_a_descriptor_range"):
             for fmt in ("json", "junit"):
@@ -168,7 +170,7 @@ class ReportDescriptor(unittest.TestCase):
                     result = run(HOSTILE_PROGRAM, arguments(fmt, test_name),
                                  env={**GATE, "HOSTILE_FILE": own_file}, timeout=RUN_BOUND)
                     self.assertEqual(result.status, 101, result.err)
-                    self.assertEqual(result.err, self.CLOSED_LINE)
+                    self.assertEqual(result.err, CLOSED_LINE)
                     if os.path.exists(own_file):
                         self.assertEqual(open(own_file).read(), "the test's own line\n")
 

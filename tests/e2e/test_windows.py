@@ -20,7 +20,7 @@ import unittest
 from e2e_support import (E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE,
                          format_choices, normalise, report_styles, windows_programs_in)
 from test_fatal_ends import ReportChecks, running_tests
-from test_hostile_tests import check_whole_report
+from test_hostile_tests import CLOSED_LINE, check_whole_report
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
 OVERFLOW_PROGRAM = os.environ.get("OVERFLOW_PROGRAM", "")
@@ -494,7 +494,6 @@ class ReportHandleUnderWine(unittest.TestCase):
     one line. A document is written to a private copy of the handle that no test has, and stays
     whole."""
 
-    CLOSED_LINE = "error: a test closed the report's output\n"
     OWN_LINE = "the test's own line\n"
     TESTS = ("replaces_standard_output", "closes_standard_output_then_opens_a_file")
 
@@ -516,7 +515,7 @@ class ReportHandleUnderWine(unittest.TestCase):
     def test_a_report_on_the_standard_handle_fails_the_run_with_one_line(self):
         def check(_, __, result):
             self.assertEqual(result.status, 101, result.out + result.err)
-            self.assertEqual(result.err, self.CLOSED_LINE)
+            self.assertEqual(result.err, CLOSED_LINE)
             self.assertNotIn("test result", result.out)
         self.check_each_run(("pretty", "terse"), check)
 

@@ -47,10 +47,11 @@ class ContextFrame {
     const ContextFrame* enclosing_;
 };
 
-// Appends the line "note: {expression} := {value}" (after a line feed), where the expression is
-// the `index`-th of `expressions`, a stringized argument list ("?" when it has no such argument).
-void append_captured(std::string& message, std::string_view expressions, std::size_t index,
-                     const std::string& value);
+// Appends a line "note: {expression} := {value}" (after a line feed) for each of the `count`
+// values, where the expressions are those of `expressions`, a stringized argument list, in
+// order ("?" where it has no such argument).
+void append_captured(std::string& message, std::string_view expressions, const std::string* values,
+                     std::size_t count);
 
 template <class T>
 void append_info_piece(std::string& text, const T& value) {
@@ -77,9 +78,11 @@ class Capture final : public ContextFrame {
         : expressions_(expressions), values_(std::in_place, std::forward<Args>(values)...) {}
 
     void append_to(std::string& message) const override {
-        std::size_t index = 0;
         values_.apply([&](const auto&... value) {
-            (append_captured(message, expressions_, index++, value_text(value)), ...);
+            if constexpr (sizeof...(value) > 0) {
+                const std::string texts[] = {value_text(value)...};
+                append_captured(message, expressions_, texts, sizeof...(value));
+            }
         });
     }
 

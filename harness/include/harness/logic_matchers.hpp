@@ -69,8 +69,7 @@ namespace detail {
 
 template <bool all, class... Ts>
 Combined<all, as_matcher_t<Ts>...> combined(Ts&&... expected) {
-    return Combined<all, as_matcher_t<Ts>...>(
-        Pack<as_matcher_t<Ts>...>(std::in_place, as_matcher(std::forward<Ts>(expected))...));
+    return Combined<all, as_matcher_t<Ts>...>(matchers_of(std::forward<Ts>(expected)...));
 }
 
 }  // namespace detail

@@ -99,15 +99,14 @@ class Each {
 
 template <class... Ts>
 ElementsAre<detail::as_matcher_t<Ts>...> elements_are(Ts&&... expected) {
-    return ElementsAre<detail::as_matcher_t<Ts>...>(detail::Pack<detail::as_matcher_t<Ts>...>(
-        std::in_place, detail::as_matcher(std::forward<Ts>(expected))...));
+    return ElementsAre<detail::as_matcher_t<Ts>...>(
+        detail::matchers_of(std::forward<Ts>(expected)...));
 }
 
 template <class... Ts>
 UnorderedElementsAre<detail::as_matcher_t<Ts>...> unordered_elements_are(Ts&&... expected) {
     return UnorderedElementsAre<detail::as_matcher_t<Ts>...>(
-        detail::Pack<detail::as_matcher_t<Ts>...>(
-            std::in_place, detail::as_matcher(std::forward<Ts>(expected))...));
+        detail::matchers_of(std::forward<Ts>(expected)...));
 }
 
 template <class T>

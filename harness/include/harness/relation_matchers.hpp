@@ -127,6 +127,12 @@ auto as_matcher(T&& matcher_or_value) {
 template <class T>
 using as_matcher_t = decltype(as_matcher(std::declval<T>()));
 
+// The matchers (or values standing for "equal to it") as one pack of matchers.
+template <class... Ts>
+Pack<as_matcher_t<Ts>...> matchers_of(Ts&&... expected) {
+    return Pack<as_matcher_t<Ts>...>(std::in_place, as_matcher(std::forward<Ts>(expected))...);
+}
+
 // The matchers' descriptions, each between `open` and `close`, joined by `separator`.
 template <class... Ms>
 std::string descriptions(const Pack<Ms...>& matchers, std::string_view separator,
