@@ -1,7 +1,7 @@
 # The stages of scripts/test and what each waits for, run by it as `make -j N -f` this file.
 # The builds share make's job server (their recipes start with +), so N bounds the compile
 # jobs of every stage together, and each takes more of them when the others need fewer. The
-# stages that wait on Wine come first, so that they run beside the builds that use every core.
+# Windows build comes first, so that it runs beside the builds that use every core.
 .PHONY: all
 all: windows.tests default.tests matrix libcxx release.tests asan.tests tsan.tests \
      clang14.tests fuzz.tests
@@ -18,4 +18,7 @@ $(BUILDS) matrix libcxx:
 # Each preset's tests need its build; the Windows tests compare with the Linux build's programs.
 $(TESTS): %.tests: %.build
 	@scripts/test_stage $@
-windows.tests: default.build
+# Wine's tests run last, alone: a program that Wine starts beside builds that take every core
+# misses the race check's fixed windows (500 ms for the listener's info file), and Wine's own
+# end of a process under such load at times breaks its line to the Wine server.
+windows.tests: default.build | $(filter-out windows.tests,$(TESTS)) matrix libcxx
