@@ -80,6 +80,7 @@ class Completed:
         self.status = completed.returncode
         self.stdout = completed.stdout
         self.stderr = WINE_CLIENT_ERROR.sub(b"", completed.stderr)
+        self.wine_client_errors = WINE_CLIENT_ERROR.findall(completed.stderr)
         self.out = completed.stdout.decode("utf-8", "replace")
         self.err = self.stderr.decode("utf-8", "replace")
 
@@ -107,6 +108,25 @@ def run_passing_check(args=(), env=None):
         sys.stderr.write(f"race check failed (status {result.status}), run {attempt} of "
                          f"{PASSING_CHECK_ATTEMPTS} follows:\n{result.out}{result.err}")
         result = run_exe(STREAM_HOOK_RACE, args, env)
+    return result
+
+
+# The status that Wine's client gives the process it ends after its line to the Wine server
+# broke; the project's programs never end with it.
+WINE_CLIENT_STATUS = 1
+
+
+def run_ending_itself(program, args, env):
+    """A run of a program that ends its own process (TerminateProcess, with the status of its
+    fatal end). Beside a heavy load Wine has at times ended such a run with its client's status
+    instead; that run is shown on standard error, with what Wine wrote of it, and tried once
+    more: an end of the program's own that is wrong fails both."""
+    result = run_exe(program, args, env)
+    if result.status == WINE_CLIENT_STATUS:
+        sys.stderr.write(f"Wine's client ended the run (status {result.status}, Wine wrote "
+                         f"{result.wine_client_errors}), run 2 of 2 follows:\n"
+                         f"{result.out}{result.err}")
+        result = run_exe(program, args, env)
     return result
 
 
@@ -464,11 +484,11 @@ class FatalEndsUnderWine(ReportChecks):
         for misbehaviour, status, reason in cases:
             for fmt in styles:
                 with self.subTest(misbehaviour=misbehaviour, fmt=fmt):
-                    result = run_exe(MISBEHAVING_PROGRAM,
-                                     [*UNSTABLE, "--format", fmt, "--test-threads", "3",
-                                      "--exact", *names],
-                                     {**GATE, "MISBEHAVIOUR": misbehaviour,
-                                      "WAIT_FOR_WAITER": "1"})
+                    result = run_ending_itself(MISBEHAVING_PROGRAM,
+                                               [*UNSTABLE, "--format", fmt, "--test-threads",
+                                                "3", "--exact", *names],
+                                               {**GATE, "MISBEHAVIOUR": misbehaviour,
+                                                "WAIT_FOR_WAITER": "1"})
                     self.assertEqual(result.status, status, result.out + result.err)
                     self.check_standard_error(result.err, reason, names[1:])
                     running = running_tests(result.err)
