@@ -92,6 +92,20 @@ def run_exe(program, args=(), env=None, timeout=RUN_DEADLINE_SECONDS):
     return Completed(completed)
 
 
+def run_with_reruns(program, args, env, runs, rerun_because):
+    """Runs `program` up to `runs` times, while `rerun_because(result)` gives a reason (not
+    None) why the last run is not the one to judge; each such run is shown on standard error
+    with its reason."""
+    result = run_exe(program, args, env)
+    for run in range(2, runs + 1):
+        reason = rerun_because(result)
+        if reason is None:
+            break
+        sys.stderr.write(f"{reason}, run {run} of {runs} follows:\n{result.out}{result.err}")
+        result = run_exe(program, args, env)
+    return result
+
+
 PASSING_CHECK_ATTEMPTS = 3
 
 
@@ -101,14 +115,9 @@ def run_passing_check(args=(), env=None):
     program that Wine starts, and a burst of load (the test command's other stages) can outlast
     one rerun; so a failed run is shown on standard error and tried again, up to three runs in
     all: a fault of the check or of the stand-in fails every one."""
-    result = run_exe(STREAM_HOOK_RACE, args, env)
-    for attempt in range(2, PASSING_CHECK_ATTEMPTS + 1):
-        if result.status == 0:
-            break
-        sys.stderr.write(f"race check failed (status {result.status}), run {attempt} of "
-                         f"{PASSING_CHECK_ATTEMPTS} follows:\n{result.out}{result.err}")
-        result = run_exe(STREAM_HOOK_RACE, args, env)
-    return result
+    return run_with_reruns(
+        STREAM_HOOK_RACE, args, env, PASSING_CHECK_ATTEMPTS,
+        lambda result: f"race check failed (status {result.status})" if result.status else None)
 
 
 # The status that Wine's client gives the process it ends after its line to the Wine server
@@ -121,13 +130,12 @@ def run_ending_itself(program, args, env):
     fatal end). Beside a heavy load Wine has at times ended such a run with its client's status
     instead; that run is shown on standard error, with what Wine wrote of it, and tried once
     more: an end of the program's own that is wrong fails both."""
-    result = run_exe(program, args, env)
-    if result.status == WINE_CLIENT_STATUS:
-        sys.stderr.write(f"Wine's client ended the run (status {result.status}, Wine wrote "
-                         f"{result.wine_client_errors}), run 2 of 2 follows:\n"
-                         f"{result.out}{result.err}")
-        result = run_exe(program, args, env)
-    return result
+    def ended_by_wine(result):
+        if result.status != WINE_CLIENT_STATUS:
+            return None
+        return (f"Wine's client ended the run (status {result.status}, Wine wrote "
+                f"{result.wine_client_errors})")
+    return run_with_reruns(program, args, env, 2, ended_by_wine)
 
 
 def wait_for_prefix_to_empty():
