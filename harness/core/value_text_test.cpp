@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -19,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/text_case_for_tests.hpp"
 #include "harness/error.hpp"
 #include "harness/value_compare.hpp"
 #include "platform/case_names_for_tests.hpp"
@@ -90,12 +90,7 @@ namespace {
 
 struct Hidden {};
 
-struct TextCase {
-    const char* what;
-    std::function<std::string()> text;
-    std::string expected;
-    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
-};
+using test_support::TextCase;
 
 class ValueTextTest : public testing::TestWithParam<TextCase> {};
 
