@@ -7,6 +7,7 @@ import json
 import os
 import re
 import shutil
+import sys
 import time
 import unittest
 
@@ -17,6 +18,8 @@ NOT_FOUND = 'Os { code: 2, kind: NotFound, message: "No such file or directory" 
 HEADER = "delay  runs  by stream  by hook  twice  never\n"
 # How long a stand-in may take to notice that its sandbox home has gone.
 PROCESS_DEADLINE_SECONDS = 10
+# Sweeps of the racy claim before a sweep in which no run met the other path fails the test.
+OVERLAP_SWEEPS = 2
 
 
 def table_rows(stderr):
@@ -38,7 +41,8 @@ class Sweep(unittest.TestCase):
         variables.update(env or {})
         result = run(STREAM_HOOK_RACE_SWEEP, args, env=variables)
         self.addCleanup(shutil.rmtree, result.tmpdir, True)
-        self.assertEqual(result.status, status, result.out + result.err)
+        if status is not None:
+            self.assertEqual(result.status, status, result.out + result.err)
         self.assertEqual(leftover_entries(result.tmpdir), [])
         deadline = time.monotonic() + PROCESS_DEADLINE_SECONDS
         while processes_of(VELK, result.tmpdir) and time.monotonic() < deadline:
@@ -87,7 +91,16 @@ class Sweep(unittest.TestCase):
     def test_a_claim_that_only_a_real_overlap_breaks_is_found(self):
         # hook-check and the listener each read a message and remove it 3 ms later: across these
         # delays some runs meet inside that pause and deliver twice; the others deliver once.
-        result = self.sweep("0:20:1", 4, fault="racy-claim", status=101)
+        # Where the two paths' reads fall depends on how fast each process starts; a burst of
+        # load from other tests can shift every run of one sweep alike, so a sweep in which no
+        # run met is shown on standard error and swept once more.
+        for sweep in range(1, OVERLAP_SWEEPS + 1):
+            result = self.sweep("0:20:1", 4, fault="racy-claim", status=None)
+            if result.status != 0 or sweep == OVERLAP_SWEEPS:
+                break
+            sys.stderr.write(f"no run of sweep {sweep} of {OVERLAP_SWEEPS} met the other path:\n"
+                             f"{result.err}")
+        self.assertEqual(result.status, 101, result.out + result.err)
         rows = table_rows(result.err)
         self.assertEqual(len(rows), 21)
         self.assertGreater(sum(row[4] for row in rows), 0, result.err)
