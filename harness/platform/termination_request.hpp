@@ -9,9 +9,9 @@
 // When a request arrives, each cleanup runs once, the latest first (a test's own clean-up
 // before the harness completes its report), on a thread of its own (never inside a signal
 // handler, so it may allocate, lock and remove files), and then the process ends as the request
-// asks: on POSIX by the same signal with its default action, on Windows by the system's default
-// handling of the event. A signal that the process ignored when the first call was made stays
-// ignored.
+// asks: on POSIX by the same signal with its default action, on Windows with the status
+// STATUS_CONTROL_C_EXIT, whatever the event. A signal that the process ignored when the first
+// call was made stays ignored.
 
 #include <cstddef>
 #include <string_view>

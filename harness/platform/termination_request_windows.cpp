@@ -1,6 +1,8 @@
 // Termination requests on Windows: the console control handler already runs on a thread of its
-// own; it runs the cleanup and then hands the event on to the default handler, which ends the
-// process.
+// own; it runs the cleanup and then ends the process itself with STATUS_CONTROL_C_EXIT, the
+// status Windows gives a console program that Ctrl-C ends. Handing the event on to the default
+// handler instead would leave the status to it, and Wine's default handler ends with 0: a run
+// ended by a CI time-out would read as a pass.
 
 #include <windows.h>
 
@@ -29,7 +31,8 @@ BOOL WINAPI on_console_event(DWORD event) {
     g_terminating = true;
     static std::once_flag once;
     std::call_once(once, [event] { run_termination_cleanups(request_name(event)); });
-    return FALSE;
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
 }
 
 }  // namespace

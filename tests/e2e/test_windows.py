@@ -554,6 +554,57 @@ class ReportHandleUnderWine(unittest.TestCase):
         self.check_each_run(("json", "junit"), check)
 
 
+# A console program that Ctrl-C ends exits with STATUS_CONTROL_C_EXIT; Wine gives its host
+# process the low byte of it.
+CONTROL_C_STATUS = 0xC000013A & 0xFF
+# Wine turns SIGINT into the console's Ctrl-C event.
+INTERRUPTED = "terminated by signal SIGINT"
+
+
+class TerminationUnderWine(unittest.TestCase):
+    """A run ended by Ctrl-C completes its report and ends with the status Ctrl-C gives, never
+    with 0: a CI time-out must not read as a pass."""
+
+    def interrupt_once(self, program, args, env, ready):
+        """Runs `program`, sends SIGINT once `ready()` holds (within a bound) and returns the
+        run."""
+        with subprocess.Popen([WINE, program, *args], env=wine_environment(env),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE) as child:
+            deadline = time.monotonic() + RUN_DEADLINE_SECONDS
+            while not ready():
+                self.assertIsNone(child.poll(), "the run ended before it was ready")
+                self.assertLess(time.monotonic(), deadline, "the run never got ready")
+                time.sleep(0.02)
+            child.send_signal(signal.SIGINT)
+            out, err = child.communicate(timeout=RUN_DEADLINE_SECONDS)
+        return Completed(subprocess.CompletedProcess(child.args, child.returncode, out, err))
+
+    def test_a_test_program_completes_its_report_and_ends_with_the_control_c_status(self):
+        styles = report_styles(run_exe(E2E_PROGRAM, ["--help"]).out)
+        for fmt in styles:
+            with self.subTest(fmt=fmt), tempfile.TemporaryDirectory() as home:
+                ready = os.path.join(home, "ready")
+                result = self.interrupt_once(
+                    HOSTILE_WINDOWS_PROGRAM,
+                    [*UNSTABLE, "--format", fmt, "--exact", "never_ends_once_ready"],
+                    {**GATE, "READY_FILE": windows_path(ready)},
+                    lambda: os.path.exists(ready))
+                self.assertEqual(result.status, CONTROL_C_STATUS, result.out + result.err)
+                self.assertIn(INTERRUPTED, result.out + result.err)
+                check_whole_report(self, fmt, result.out, failed=["never_ends_once_ready"])
+
+    def test_the_race_check_removes_its_home_and_ends_with_the_control_c_status(self):
+        # The listener that ignores stop keeps the check running for its 12 s stop window.
+        result = self.interrupt_once(STREAM_HOOK_RACE, [], {"VELK_FAULT": "ignore-stop"},
+                                     lambda: any(name == "velk.exe"
+                                                 for _, name in programs_in_prefix()))
+        self.assertEqual(result.status, CONTROL_C_STATUS, result.out + result.err)
+        self.assertIn(f"note: {INTERRUPTED}", result.out)
+        self.assertEqual(end_leftovers(), [])
+        self.assertEqual(temp_entries(), [])
+
+
 class ColourUnderWine(unittest.TestCase):
     """Standard output here is a pipe, not a console: the console's colours are attributes,
     never bytes, so forcing colour changes nothing in the stream; under mintty the built-in
