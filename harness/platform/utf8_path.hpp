@@ -8,6 +8,9 @@
 //
 //   std::filesystem::path log = platform::path_from_utf8(argument);
 //   env.push_back({"HOME", platform::utf8_text(home)});
+//
+// with_native_separators writes a path that came as text, such as a source file as the compiler
+// names it, with the system's own separator: "tests/a.cpp" reads "tests\\a.cpp" on Windows.
 
 #include <filesystem>
 #include <string>
@@ -17,5 +20,6 @@ namespace harness::platform {
 
 std::filesystem::path path_from_utf8(std::string_view text);
 std::string utf8_text(const std::filesystem::path& path);
+std::string with_native_separators(std::string_view path);
 
 }  // namespace harness::platform

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/utf8_path.hpp"
 #include "reports/json_float.hpp"
 #include "reports/json_writer.hpp"
 
@@ -51,7 +52,7 @@ Status JsonFormatter::test_discovered(const TestDescriptor& desc, std::string_vi
         .text("name", desc.name)
         .boolean("ignore", desc.ignore)
         .text("ignore_message", desc.ignore_message.value_or(""))
-        .text("source_path", desc.source_path)
+        .text("source_path", platform::with_native_separators(desc.source_path))
         .integer("start_line", desc.start_line)
         .integer("start_col", desc.start_col)
         .integer("end_line", desc.end_line)

@@ -325,6 +325,13 @@ class CommandLineUnderWine(unittest.TestCase):
         self.assertEqual(discovered["source_path"], "tests\\stream_hook_race.cpp")
         self.assertIn(b'"source_path": "tests\\\\stream_hook_race.cpp"', result.stdout)
 
+    def test_a_users_listing_writes_its_sources_with_a_backslash_too(self):
+        # The compiler names the file with forward slashes; the listing uses the system's own.
+        result = run_exe(E2E_PROGRAM, ["--list", "--format", "json", *UNSTABLE], GATE)
+        self.assertEqual((result.status, result.stderr), (0, b""))
+        paths = {json.loads(line).get("source_path") for line in result.out.splitlines()[1:-1]}
+        self.assertEqual(paths, {"tests\\e2e\\program.cpp"})
+
     def test_usage_text_shows_the_program_as_started(self):
         result = run_exe(STREAM_HOOK_RACE, ["--help"])
         self.assertEqual((result.status, result.stderr), (0, b""))
