@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "environment.hpp"
+#include "journal.hpp"
 #include "listener_presence.hpp"
 #include "mailbox.hpp"
 #include "output_probe.hpp"
@@ -37,6 +38,7 @@ bool set_up(const AgentDir& dir, Fault fault, std::ostream& err) {
         err << "velk: cannot write " << utf8_text(dir.info_file()) << "\n";
         return false;
     }
+    journal("session-info-written");
     return true;
 }
 
@@ -96,7 +98,10 @@ int run_listener(const ListenCommand& command, Fault fault, const fs::path& home
                 err << "velk: standard output failed; the listener ends\n";
                 return 1;
             }
-            if (stopping) return 0;
+            if (stopping) {
+                journal("stopped");
+                return 0;
+            }
             next_pulse += command.pulse_interval;
             // After a stall, pulse again one interval from now rather than in a burst.
             if (next_pulse <= now) next_pulse = now + command.pulse_interval;

@@ -7,6 +7,7 @@
 
 #include "atomic_file.hpp"
 #include "claim.hpp"
+#include "journal.hpp"
 #include "unique_id.hpp"
 
 namespace velk {
@@ -42,7 +43,10 @@ bool ensure_mailbox(const AgentDir& dir) {
 bool store_message(const AgentDir& dir, const fs::path& box, std::string_view body) {
     if (!ensure_directory(box)) return false;
     // The temporary file sits beside the box, not in it, so no deliverer sees a partial message.
-    return write_file_atomically(box / time_ordered_id(), body, dir.root);
+    const std::string name = time_ordered_id();
+    if (!write_file_atomically(box / name, body, dir.root)) return false;
+    journal("stored", name);
+    return true;
 }
 
 std::string body_from_input(std::string_view text) {
@@ -65,9 +69,11 @@ Delivery deliver_box(const fs::path& box, const fs::path& claimed, const PrintMe
     for (const std::string& name : message_names(box)) {
         const std::optional<fs::path> claimed_file = claim_message(box, name, claimed);
         if (!claimed_file) continue;  // another deliverer was first, or the box is gone
+        journal("claimed", name);
         const auto body = read_whole_file(*claimed_file);
         if (!body) continue;
         if (!print(one_line(*body))) return Delivery::output_failed;
+        journal("printed", name);
         std::error_code error;
         fs::remove(*claimed_file, error);
     }

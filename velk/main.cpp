@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -14,6 +15,7 @@
 #include "environment.hpp"
 #include "faults.hpp"
 #include "hook_check.hpp"
+#include "journal.hpp"
 #include "listener.hpp"
 #include "send.hpp"
 #include "standard_streams.hpp"
@@ -21,6 +23,14 @@
 #include "stop.hpp"
 
 namespace {
+
+// The command's word in the journal.
+std::string_view command_word(const velk::Command& command) {
+    if (std::holds_alternative<velk::ListenCommand>(command)) return "listen";
+    if (std::holds_alternative<velk::SendCommand>(command)) return "send";
+    if (std::holds_alternative<velk::HookCheckCommand>(command)) return "hook-check";
+    return "stop";
+}
 
 int run(const velk::Command& command, velk::Fault fault, const std::filesystem::path& home) {
     return std::visit(
@@ -71,7 +81,11 @@ int main(int argc, char** argv) {
             std::cerr << "velk: no state home: set HBX_HOME (or HOME)\n";
             return failure;
         }
-        return run(command, *fault, *home);
+        velk::open_journal(command_word(command));
+        velk::journal("started");
+        const int status = run(command, *fault, *home);
+        velk::journal("exits", std::to_string(status));
+        return status;
     } catch (const std::exception& exception) {
         std::cerr << "velk: " << exception.what() << "\n";
     } catch (...) {

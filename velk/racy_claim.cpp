@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "atomic_file.hpp"
+#include "journal.hpp"
 
 namespace velk {
 
@@ -15,10 +16,12 @@ Delivery deliver_box_racily(const fs::path& box, const PrintMessage& print,
     for (const std::string& name : message_names(box)) {
         const auto body = read_whole_file(box / name);
         if (!body) continue;  // another deliverer removed it first
+        journal("read", name);
         between_read_and_remove();
         std::error_code error;
         fs::remove(box / name, error);
         if (!print(one_line(*body))) return Delivery::output_failed;
+        journal("printed", name);
     }
     return Delivery::complete;
 }

@@ -9,6 +9,7 @@ check itself uses.
 import concurrent.futures
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -109,10 +110,11 @@ class Listener:
 class Sandbox:
     """A throw-away home with its state home, and the tool's commands run inside it."""
 
-    def __init__(self, fault=None):
+    def __init__(self, fault=None, variables=None):
         self.home = Path(tempfile.mkdtemp(prefix="velk-e2e-"))
         self.state_home = self.home / ".hbx"
         self.fault = fault
+        self.variables = variables or {}
         self._listeners = []
 
     def env(self, **extra):
@@ -122,6 +124,7 @@ class Sandbox:
         env.update(HOME=str(self.home), USERPROFILE=str(self.home), HBX_HOME=str(self.state_home))
         if self.fault is not None:
             env["VELK_FAULT"] = self.fault
+        env.update(self.variables)
         env.update(extra)
         return env
 
@@ -170,8 +173,8 @@ class VelkTestCase(unittest.TestCase):
         if not VELK:
             self.skipTest("VELK names no executable")
 
-    def sandbox(self, fault=None):
-        sandbox = Sandbox(fault)
+    def sandbox(self, fault=None, variables=None):
+        sandbox = Sandbox(fault, variables)
         self.addCleanup(sandbox.close)
         return sandbox
 
@@ -213,6 +216,51 @@ class Race:
 
     def counts(self):
         return self.finish().count(self.token), self.hook.stdout.count(self.token)
+
+
+JOURNAL_LINE = re.compile(r"^(\d+) (\d+-\d+) (listen|send|hook-check|stop) ([a-z-]+)(?: (\S+))?$")
+
+
+class JournalTest(VelkTestCase):
+    def journal_of(self, fault):
+        """The journal of one race against a listener, as (command, event, detail) in time
+        order, with the lines' process tags per command."""
+        journal = Path(tempfile.mkdtemp(prefix="velk-journal-")) / "journal"
+        self.addCleanup(shutil.rmtree, journal.parent, True)
+        race = Race(self.sandbox(fault, {"VELK_JOURNAL": str(journal)}))
+        race.finish()
+        lines = journal.read_text().splitlines()
+        matches = [JOURNAL_LINE.match(line) for line in lines]
+        self.assertNotIn(None, matches, lines)
+        tags = {}
+        for match in matches:
+            tags.setdefault(match.group(3), set()).add(match.group(2))
+        events = [(m.group(3), m.group(4), m.group(5)) for m in
+                  sorted(matches, key=lambda m: int(m.group(1)))]
+        return events, tags
+
+    def test_every_process_records_its_start_its_messages_and_its_end(self):
+        events, tags = self.journal_of(None)
+        self.assertEqual({command: len(found) for command, found in tags.items()},
+                         {"listen": 1, "send": 1, "hook-check": 1, "stop": 1})
+        stored = [detail for command, event, detail in events if event == "stored"]
+        self.assertEqual(len(stored), 1)
+        handed_over = [(command, event) for command, event, detail in events
+                       if detail == stored[0] and event != "stored"]
+        self.assertIn(handed_over, ([("listen", "claimed"), ("listen", "printed")],
+                                    [("hook-check", "claimed"), ("hook-check", "printed")]))
+        for command in tags:
+            own = [(event, detail) for c, event, detail in events if c == command]
+            self.assertEqual(own[0], ("started", None))
+            self.assertEqual(own[-1], ("exits", "0"))
+        self.assertLess(events.index(("listen", "session-info-written", None)),
+                        events.index(("send", "started", None)))
+
+    def test_the_racy_claim_records_its_reads(self):
+        events, _ = self.journal_of("racy-claim")
+        readers = [command for command, event, _ in events if event == "read"]
+        self.assertIn(readers, (["listen"], ["hook-check"], ["listen", "hook-check"],
+                                ["hook-check", "listen"]))
 
 
 class CommandTest(VelkTestCase):
