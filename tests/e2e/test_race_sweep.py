@@ -7,7 +7,6 @@ import json
 import os
 import re
 import shutil
-import sys
 import time
 import unittest
 
@@ -18,13 +17,19 @@ NOT_FOUND = 'Os { code: 2, kind: NotFound, message: "No such file or directory" 
 HEADER = "delay  runs  by stream  by hook  twice  never\n"
 # How long a stand-in may take to notice that its sandbox home has gone.
 PROCESS_DEADLINE_SECONDS = 10
-# Sweeps of the racy claim before a sweep in which no run met the other path fails the test.
-OVERLAP_SWEEPS = 2
+# The tests of a sweep around the measured meeting point.
+MEETING_TESTS = ["meeting_point_minus_8ms", "meeting_point_minus_6ms", "meeting_point_minus_4ms",
+                 "meeting_point_minus_2ms", "meeting_point", "meeting_point_plus_2ms",
+                 "meeting_point_plus_4ms", "meeting_point_plus_6ms", "meeting_point_plus_8ms"]
+MEASURED = re.compile(r"\nmeasured over 5 races: send \d+\.\d ms, stream \d+\.\d ms after its start,"
+                      r" hook-check \d+\.\d ms; the paths meet with hook-check (\d+) ms"
+                      r" (before|after) the send returns\n")
 
 
 def table_rows(stderr):
-    """The rows of the summary table at the end of standard error, as lists of numbers."""
-    head, _, table = stderr.rpartition("\n" + HEADER)
+    """The rows of the summary table at the end of standard error, as lists of numbers; the
+    header is indented as far as the widest delay needs."""
+    table = re.split(r"\n *" + re.escape(HEADER), stderr)[-1]
     return [[int(cell) for cell in line.replace(" ms", "").split()]
             for line in table.splitlines()]
 
@@ -85,28 +90,55 @@ class Sweep(unittest.TestCase):
         self.assertIn("test result: FAILED. 0 passed; 2 failed;", out)
         self.assertEqual(table_rows(result.err), [[3, 2, 0, 0, 2, 0], [4, 2, 0, 0, 2, 0]])
 
-    # An instrumented hook-check takes longer to start than the stream takes to deliver, so at
-    # every delay the stream has won before hook-check looks: the paths never meet.
-    @unittest.skipIf(os.environ.get("HARNESS_SANITIZE"), "sanitizers slow hook-check's start")
+    def meeting_delay(self, err):
+        """The delay at which the measurement of a sweep says the paths meet."""
+        found = MEASURED.search(err)
+        self.assertIsNotNone(found, err)
+        return int(found.group(1)) * (-1 if found.group(2) == "before" else 1)
+
     def test_a_claim_that_only_a_real_overlap_breaks_is_found(self):
-        # hook-check and the listener each read a message and remove it 3 ms later: across these
-        # delays some runs meet inside that pause and deliver twice; the others deliver once.
-        # Where the two paths' reads fall depends on how fast each process starts; a burst of
-        # load from other tests can shift every run of one sweep alike, so a sweep in which no
-        # run met is shown on standard error and swept once more.
-        for sweep in range(1, OVERLAP_SWEEPS + 1):
-            result = self.sweep("0:20:1", 4, fault="racy-claim", status=None)
-            if result.status != 0 or sweep == OVERLAP_SWEEPS:
-                break
-            sys.stderr.write(f"no run of sweep {sweep} of {OVERLAP_SWEEPS} met the other path:\n"
-                             f"{result.err}")
-        self.assertEqual(result.status, 101, result.out + result.err)
+        # hook-check and the listener each read a message and remove it 3 ms later: around the
+        # measured meeting point some runs meet inside that pause and deliver twice; the others
+        # deliver once. The measurement follows the machine's load and the build's speed.
+        result = self.sweep("", 6, fault="racy-claim", status=101)
+        centre = self.meeting_delay(result.err)
         rows = table_rows(result.err)
-        self.assertEqual(len(rows), 21)
+        self.assertEqual([row[0] for row in rows], [centre + offset for offset in range(-8, 9, 2)])
         self.assertGreater(sum(row[4] for row in rows), 0, result.err)
         self.assertEqual(sum(row[5] for row in rows), 0, result.err)
         messages = set(re.findall(r"exactly-once invariant violated: ([^\n]*)", result.out))
         self.assertEqual(messages, {"stream_count=1 hook_count=1 (expected total=1)"})
+
+    def test_around_the_meeting_point_the_correct_tool_passes_and_each_delay_is_named(self):
+        result = self.sweep("", 2)
+        out = normalise(result.out)
+        for name in MEETING_TESTS:
+            self.assertIn(f"test {name} ... ok\n", out)
+        centre = self.meeting_delay(result.err)
+        rows = table_rows(result.err)
+        self.assertEqual([row[:2] for row in rows],
+                         [[centre + offset, 2] for offset in range(-8, 9, 2)])
+        for delay, runs, by_stream, by_hook, twice, never in rows:
+            self.assertEqual((by_stream + by_hook, twice, never), (2, 0, 0))
+
+    def test_delays_before_the_send_returns_are_named_and_tabled_as_such(self):
+        result = self.sweep("-2:0", 1, args=["--show-output"])
+        out = normalise(result.out)
+        for name, line in (("hook_check_before_2ms", "hook-check 2 ms before send: 1 runs"),
+                           ("hook_check_before_1ms", "hook-check 1 ms before send: 1 runs"),
+                           ("hook_check_after_0ms", "hook-check 0 ms after send: 1 runs")):
+            self.assertIn(f"test {name} ... ok\n", out)
+            self.assertIn(f"---- {name} stdout ----\n{line}, ", out)
+        self.meeting_delay(result.err)
+        self.assertEqual([row[0] for row in table_rows(result.err)], [-2, -1, 0])
+
+    def test_a_tool_that_cannot_be_timed_fails_each_delay_with_the_checks_message(self):
+        result = self.sweep("", 1, fault="no-info", status=101)
+        out = normalise(result.out)
+        self.assertEqual(out.count(f"panicked at {{location}}:\ninfo.json missing: {NOT_FOUND}\n"),
+                         len(MEETING_TESTS), out)
+        self.assertIn(f"test result: FAILED. 0 passed; {len(MEETING_TESTS)} failed;", out)
+        self.assertIsNone(MEASURED.search(result.err))
 
     def test_a_step_that_fails_fails_the_delay_at_once_with_the_checks_message(self):
         result = self.sweep("0:1", 3, fault="no-info", status=101)
@@ -130,6 +162,10 @@ class Sweep(unittest.TestCase):
         self.assertEqual(result.out, "hook_check_after_08ms: test\nhook_check_after_10ms: test\n"
                                      "hook_check_after_12ms: test\n\n3 tests, 0 benchmarks\n")
         self.assertEqual(result.err, "")
+        around = self.sweep("", 5, args=["--list"])
+        self.assertEqual(around.out, "".join(f"{name}: test\n" for name in MEETING_TESTS)
+                         + "\n9 tests, 0 benchmarks\n")
+        self.assertEqual(around.err, "")
 
     def test_bad_settings_are_refused_before_anything_runs(self):
         cases = [
@@ -137,7 +173,7 @@ class Sweep(unittest.TestCase):
              "error: RACE_SWEEP_TRIALS must be a whole number of runs from 1 to 1000000, not '0'\n"),
             ({"RACE_SWEEP_DELAYS_MS": "9:3"},
              "error: RACE_SWEEP_DELAYS_MS must be FROM:TO or FROM:TO:STEP in whole milliseconds,"
-             " FROM not above TO, TO at most 60000 and STEP above 0, not '9:3'\n"),
+             " FROM not above TO, both from -60000 to 60000 and STEP above 0, not '9:3'\n"),
         ]
         for variables, message in cases:
             with self.subTest(variables=variables):

@@ -4,8 +4,8 @@
 //
 //   race_check::run_race_scenario(race_check::kToolPath);  // returns, or panics with the step's
 //                                                          // message
-//   race_check::RaceOutcome outcome = race_check::run_race(tool, bounds, 6ms);  // one run, no
-//   verdict race_check::assert_exactly_once(outcome);
+//   race_check::RaceOutcome outcome = race_check::run_race(tool, bounds, {.delay = 6ms});
+//   race_check::assert_exactly_once(outcome);              // one run, then its verdict
 //
 // A run happens on the calling thread (the test's) and blocks it for at least 500 ms plus the
 // hook-check delay and at most about 14.5 s plus the tool's run times, each of which `bounds`
@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,10 +40,31 @@ struct RaceOutcome {
     std::size_t total() const { return stream_count + hook_count; }
 };
 
-// One run of the race with hook-check `hook_delay` after the send. Panics with the step's message
+// When hook-check starts. A delay of 0 or more: that long after the send has returned, as the
+// check does. A negative delay: that long before the moment the send is expected to return,
+// `send_takes` after its start; hook-check then starts while the send runs, or before it starts,
+// for a tool whose hook-check takes longer to reach the mailbox than its stream takes to deliver.
+struct HookStart {
+    std::chrono::milliseconds delay{};
+    std::chrono::microseconds send_takes{};
+};
+
+// One run of the race with hook-check started as `start` says. Panics with the step's message
 // when a step fails; the counts are not judged.
-RaceOutcome run_race(std::string_view tool, const ToolBounds& bounds,
-                     std::chrono::milliseconds hook_delay);
+RaceOutcome run_race(std::string_view tool, const ToolBounds& bounds, const HookStart& start);
+
+// How long the paths of one race take, from a run in which the two never meet, each from its
+// own start: the send to its return, the stream from the send's start to the token's line
+// (absent when it did not come within the poll window), and hook-check, run once the stream has
+// the message, to its return.
+struct RaceTimes {
+    std::chrono::microseconds send{};
+    std::optional<std::chrono::microseconds> stream;
+    std::chrono::microseconds hook_check{};
+};
+
+// One such timed run; panics as run_race does.
+RaceTimes time_race(std::string_view tool, const ToolBounds& bounds);
 
 // The verdict: returns when the total is 1, else fails the equality assertion with both counts
 // and both outputs.

@@ -2,7 +2,9 @@
 // What the sweep runs: which hook-check delays, and how many runs of the race at each. Both come
 // from the environment, so that a run under CTest can be widened without a new command line:
 //
-//   RACE_SWEEP_DELAYS_MS=FROM:TO[:STEP]   delays from FROM to TO ms, STEP apart (default 0:6:1)
+//   RACE_SWEEP_DELAYS_MS=FROM:TO[:STEP]   delays from FROM to TO ms, STEP apart; a negative
+//                                         delay starts hook-check before the send returns
+//                                         (default: around the measured meeting point)
 //   RACE_SWEEP_TRIALS=N                   runs of the race at each delay (default 40)
 //
 //   harness::Result<race_check::SweepSettings, std::string> settings =
@@ -23,17 +25,16 @@
 
 namespace race_check {
 
-// The default delays centre on the stand-in's send-to-stream latency (a median of about 3 ms), so
-// that the range spans the moments at which the listener's stream and hook-check meet.
-inline constexpr std::string_view kDefaultSweepDelays = "0:6:1";
 inline constexpr std::size_t kDefaultSweepTrials = 40;
-// Past a minute the two paths no longer meet: the stream has long delivered.
+// Past a minute before or after the send the two paths no longer meet.
 inline constexpr std::chrono::milliseconds kLongestSweepDelay{60'000};
 inline constexpr std::size_t kMostSweepTrials = 1'000'000;
 
 struct SweepSettings {
-    std::vector<std::chrono::milliseconds> delays;  // ascending, at least one
-    std::size_t trials = kDefaultSweepTrials;       // at least 1
+    // Ascending, at least one; absent when the variable did not name them, so that the sweep
+    // measures where the paths meet and sweeps around that (sweep_centre.hpp).
+    std::optional<std::vector<std::chrono::milliseconds>> delays;
+    std::size_t trials = kDefaultSweepTrials;  // at least 1
 };
 
 harness::Result<SweepSettings, std::string> sweep_settings_from(

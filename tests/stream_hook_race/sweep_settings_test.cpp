@@ -12,17 +12,17 @@ using std::chrono::milliseconds;
 
 std::vector<long> delays_of(const SweepSettings& settings) {
     std::vector<long> delays;
-    for (const milliseconds delay : settings.delays)
+    for (const milliseconds delay : settings.delays.value())
         delays.push_back(static_cast<long>(delay.count()));
     return delays;
 }
 
-TEST(SweepSettingsTest, AbsentOrEmptyVariablesTakeTheDefaults) {
+TEST(SweepSettingsTest, AbsentOrEmptyVariablesLeaveTheDelaysToBeMeasured) {
     for (const std::optional<std::string>& unset :
          {std::optional<std::string>{}, std::optional<std::string>{""}}) {
         const auto settings = sweep_settings_from(unset, unset);
         ASSERT_TRUE(settings.ok());
-        EXPECT_EQ(delays_of(*settings), (std::vector<long>{0, 1, 2, 3, 4, 5, 6}));
+        EXPECT_FALSE(settings->delays.has_value());
         EXPECT_EQ(settings->trials, kDefaultSweepTrials);
     }
 }
@@ -38,6 +38,9 @@ TEST(SweepSettingsTest, RangesRunFromTheFirstDelayByTheStepUpToTheLast) {
         {"8:8", {8}},
         {"1:60000:18446744073709551615", {1}},
         {"59999:60000:7", {59999}},
+        {"-4:2:3", {-4, -1, 2}},
+        {"-60000:-59999", {-60000, -59999}},
+        {"-60000:60000:18446744073709551615", {-60000}},
     };
     for (const auto& [text, delays] : cases) {
         const auto settings = sweep_settings_from(std::string(text), "3");
@@ -48,13 +51,14 @@ TEST(SweepSettingsTest, RangesRunFromTheFirstDelayByTheStepUpToTheLast) {
 }
 
 TEST(SweepSettingsTest, BadRangesAreRefusedWithTheVariableAndTheValue) {
-    for (const char* text : {"5", "7:3", "0:10:0", "0:60001", "a:3", "1:2:3:4", "-1:3", "0x1:3",
-                             " 1:3", "1:3 ", "1::3", ":3", "0:99999999999999999999"}) {
+    for (const char* text :
+         {"5", "7:3", "0:10:0", "0:60001", "-60001:0", "a:3", "1:2:3:4", "0x1:3", " 1:3", "1:3 ",
+          "1::3", ":3", "0:99999999999999999999", "+1:3", "0:3:-1"}) {
         const auto settings = sweep_settings_from(std::string(text), std::nullopt);
         ASSERT_FALSE(settings.ok()) << text;
         EXPECT_EQ(settings.error(),
                   "RACE_SWEEP_DELAYS_MS must be FROM:TO or FROM:TO:STEP in whole milliseconds, "
-                  "FROM not above TO, TO at most 60000 and STEP above 0, not '" +
+                  "FROM not above TO, both from -60000 to 60000 and STEP above 0, not '" +
                       std::string(text) + "'");
     }
 }

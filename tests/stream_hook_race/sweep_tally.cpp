@@ -46,11 +46,12 @@ void DelayTally::add(const RaceOutcome& outcome) {
 }
 
 std::string tally_line(const DelayTally& tally) {
-    return "hook-check " + std::to_string(tally.delay.count()) +
-           " ms after send: " + std::to_string(tally.runs) + " runs, " +
-           std::to_string(tally.by_stream) + " by stream, " + std::to_string(tally.by_hook) +
-           " by hook-check, " + std::to_string(tally.twice) + " twice, " +
-           std::to_string(tally.never) + " never";
+    const auto delay = tally.delay.count();
+    return "hook-check " + std::to_string(delay < 0 ? -delay : delay) +
+           (delay < 0 ? " ms before send: " : " ms after send: ") + std::to_string(tally.runs) +
+           " runs, " + std::to_string(tally.by_stream) + " by stream, " +
+           std::to_string(tally.by_hook) + " by hook-check, " + std::to_string(tally.twice) +
+           " twice, " + std::to_string(tally.never) + " never";
 }
 
 std::string sweep_table(std::span<const DelayTally> tallies) {

@@ -60,34 +60,50 @@ ToolProcess start_listener(std::string_view tool, const std::filesystem::path& s
     return ToolProcess(harness::expect(platform::spawn(command), "spawn failed"));
 }
 
-SendOutcome send_message(std::string_view tool, const std::filesystem::path& sandbox_home,
-                         std::string_view agent_name, std::string_view race_token,
-                         std::chrono::milliseconds bound) {
+ToolProcess start_send(std::string_view tool, const std::filesystem::path& sandbox_home,
+                       std::string_view agent_name, std::string_view race_token) {
     const platform::Command command =
         tool_command(tool, sandbox_home, {"send", std::string(agent_name), "racesender"}, {});
     ToolProcess send(harness::expect(platform::spawn(command), "spawn send failed"));
-    {
-        platform::PipeWriter input = harness::expect(send->take_stdin(), "deliver stdin missing");
-        harness::expect(input.write_all(std::string(race_token) + "\n"),
-                        "write to deliver stdin failed");
-    }
+    platform::PipeWriter input = harness::expect(send->take_stdin(), "deliver stdin missing");
+    harness::expect(input.write_all(std::string(race_token) + "\n"),
+                    "write to deliver stdin failed");
+    return send;
+}
+
+SendOutcome finish_send(ToolProcess& send, std::chrono::milliseconds bound) {
     platform::FinishedChild finished =
         harness::expect(finish_within(send, "send", bound), "wait send failed");
     return SendOutcome{finished.exit_code, harness::platform::lossy_utf8(finished.output.err)};
 }
 
-HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
-                                std::string_view session_id, std::chrono::milliseconds bound) {
+SendOutcome send_message(std::string_view tool, const std::filesystem::path& sandbox_home,
+                         std::string_view agent_name, std::string_view race_token,
+                         std::chrono::milliseconds bound) {
+    ToolProcess send = start_send(tool, sandbox_home, agent_name, race_token);
+    return finish_send(send, bound);
+}
+
+ToolProcess start_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
+                             std::string_view session_id) {
     const platform::Command command = tool_command(tool, sandbox_home, {"hook-check"},
                                                    {{"VELK_SESSION_ID", std::string(session_id)}});
     ToolProcess hook(harness::expect(platform::spawn(command), "spawn hook-check failed"));
-    {
-        platform::PipeWriter input = harness::unwrap(hook->take_stdin());
-        harness::unwrap(input.write_all(session_payload(session_id)));
-    }
+    platform::PipeWriter input = harness::unwrap(hook->take_stdin());
+    harness::unwrap(input.write_all(session_payload(session_id)));
+    return hook;
+}
+
+HookCheckOutcome finish_hook_check(ToolProcess& hook, std::chrono::milliseconds bound) {
     platform::FinishedChild finished =
         harness::expect(finish_within(hook, "hook-check", bound), "wait hook-check failed");
     return HookCheckOutcome{harness::platform::lossy_utf8(finished.output.out), finished.exit_code};
+}
+
+HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
+                                std::string_view session_id, std::chrono::milliseconds bound) {
+    ToolProcess hook = start_hook_check(tool, sandbox_home, session_id);
+    return finish_hook_check(hook, bound);
 }
 
 void stop_agent(std::string_view tool, const std::filesystem::path& sandbox_home,

@@ -56,6 +56,13 @@ SendOutcome send_message(std::string_view tool, const std::filesystem::path& san
                          std::string_view agent_name, std::string_view race_token,
                          std::chrono::milliseconds bound = kGenerousBounds.tool_run);
 
+// send_message in two steps, for a hook-check that starts while the send runs: the first starts
+// the send and feeds it (closing its input), the second drains it and waits for its exit.
+ToolProcess start_send(std::string_view tool, const std::filesystem::path& sandbox_home,
+                       std::string_view agent_name, std::string_view race_token);
+SendOutcome finish_send(ToolProcess& send,
+                        std::chrono::milliseconds bound = kGenerousBounds.tool_run);
+
 struct HookCheckOutcome {
     std::string output;  // the hook output: standard output as lossy UTF-8
     std::int32_t exit_code;
@@ -67,6 +74,12 @@ struct HookCheckOutcome {
 HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
                                 std::string_view session_id,
                                 std::chrono::milliseconds bound = kGenerousBounds.tool_run);
+
+// run_hook_check in two steps, for a hook-check that starts before the send returns.
+ToolProcess start_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
+                             std::string_view session_id);
+HookCheckOutcome finish_hook_check(ToolProcess& hook,
+                                   std::chrono::milliseconds bound = kGenerousBounds.tool_run);
 
 // "stop" <agent> with input from the null device, drained and waited for. Every outcome, a
 // failure to start included, is ignored, except running past `bound`.
