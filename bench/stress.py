@@ -19,7 +19,10 @@ verdict every time. After every run:
   - no stand-in process the check started held a descriptor beyond its three standard streams
     that is a pipe, a socket or an anonymous inode, or that points into the sandbox home outside
     the stand-in's own state home (the stand-in opens its state files there itself).
-The descriptors are sampled every few milliseconds while the check runs.
+The descriptors are sampled every few milliseconds while the check runs. Every run keeps the
+stand-in's journal (VELK_JOURNAL): for a run with the wrong verdict, the problem report shows it,
+each line's time in milliseconds after the listener's start, so that a message delivered on
+neither path shows whether a process stored, claimed or printed it, and when.
 
 Two more measurements stand on their own, each instead of the rows above:
 
@@ -113,6 +116,8 @@ def run_under_wine(wine, check, fault, expectation):
     outcome = Outcome()
     before = wine.sandbox_homes()
     env = wine.env(clean_environment(tempfile.gettempdir(), fault))
+    journal = Journal(lambda path: "Z:" + path.replace("/", "\\"))
+    env["VELK_JOURNAL"] = journal.for_tool
     started = time.monotonic()
     try:
         completed = subprocess.run([WINE, check], env=env, stdin=subprocess.DEVNULL,
@@ -121,6 +126,7 @@ def run_under_wine(wine, check, fault, expectation):
     except subprocess.TimeoutExpired as expired:
         status, out, err = None, expired.stdout or b"", expired.stderr or b""
     outcome.seconds = time.monotonic() - started
+    outcome.journal = journal.take()
     # The stand-in writes its standard error in text mode there, and the system's sentence for a
     # missing file is its own.
     text = out.decode("utf-8", "replace").replace("\r\n", "\n")
@@ -138,6 +144,34 @@ def run_under_wine(wine, check, fault, expectation):
     for home in left:
         shutil.rmtree(home, True)
     return outcome
+
+
+class Journal:
+    """A file for the stand-in's journal of one run; `take` reads it and removes it."""
+
+    def __init__(self, as_tool_path=lambda path: path):
+        descriptor, self.path = tempfile.mkstemp(prefix="stress-journal-")
+        os.close(descriptor)
+        self.for_tool = as_tool_path(self.path)
+
+    def take(self):
+        try:
+            with open(self.path, "rb") as file:
+                lines = file.read().decode("utf-8", "replace").splitlines()
+        finally:
+            os.unlink(self.path)
+        return lines
+
+
+def journal_text(lines):
+    """The journal with each line's time in milliseconds after its first line's."""
+    timed = []
+    for line in lines:
+        stamp, _, rest = line.partition(" ")
+        timed.append((int(stamp) if stamp.isdigit() else 0, rest))
+    timed.sort()
+    start = timed[0][0] if timed else 0
+    return "".join(f"  {(stamp - start) / 1e6:9.1f} ms  {rest}\n" for stamp, rest in timed)
 
 
 def clean_environment(tmpdir, fault):
@@ -200,6 +234,7 @@ class Outcome:
         self.stand_ins_seen = 0
         self.seconds = 0.0
         self.detail = ""
+        self.journal = []
 
     @property
     def ok(self):
@@ -220,12 +255,14 @@ def run_once(check, stand_in, fault, expectation):
     outcome = Outcome()
     tmpdir = tempfile.mkdtemp(prefix="stress-tmp-")
     streams = tempfile.mkdtemp(prefix="stress-out-")
+    journal = Journal()
     try:
         with open(os.path.join(streams, "out"), "w+b") as out, \
                 open(os.path.join(streams, "err"), "w+b") as err:
             started = time.monotonic()
             check_process = subprocess.Popen(
-                [check], env=clean_environment(tmpdir, fault), stdin=subprocess.DEVNULL,
+                [check], env={**clean_environment(tmpdir, fault), "VELK_JOURNAL": journal.path},
+                stdin=subprocess.DEVNULL,
                 stdout=out, stderr=err)
             watched = set()
             while check_process.poll() is None:
@@ -241,6 +278,7 @@ def run_once(check, stand_in, fault, expectation):
                 time.sleep(SAMPLE_SECONDS)
             outcome.seconds = time.monotonic() - started
             outcome.stand_ins_seen = len(watched)
+            outcome.journal = journal.take()
             out.seek(0)
             err.seek(0)
             judge_verdict(outcome, check_process.returncode,
@@ -323,6 +361,7 @@ def report_problems(row):
         print(f"[{row.name} run {index + 1}] problem:", file=sys.stderr)
         if not o.verdict_ok:
             print(o.detail, file=sys.stderr)
+            print(f"--- the stand-in's journal ---\n{journal_text(o.journal)}", file=sys.stderr)
         if o.left_behind:
             print(f"  left in TMPDIR: {o.left_behind}", file=sys.stderr)
         if o.survivors:
