@@ -35,9 +35,14 @@ bool write_file_atomically(const fs::path& target, std::string_view content,
 std::optional<std::string> read_whole_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) return std::nullopt;
-    return content;
+    try {
+        std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        if (file.bad()) return std::nullopt;
+        return content;
+    } catch (const std::ios_base::failure&) {
+        // A read error inside the stream buffer (a directory where a file was expected).
+        return std::nullopt;
+    }
 }
 
 }  // namespace velk

@@ -45,6 +45,12 @@ std::optional<fs::path> claim_message(const fs::path& box, const std::string& na
     return claimed_file;
 }
 
+bool return_claim(const fs::path& claimed_file, const fs::path& box, const std::string& name) {
+    std::error_code error;
+    fs::rename(claimed_file, box / name, error);
+    return !error;
+}
+
 void return_abandoned_claims(const fs::path& box, const fs::path& claimed) {
     const std::string box_name = box.filename().string();
     std::error_code error;

@@ -39,6 +39,12 @@ std::optional<std::filesystem::path> claim_message(const std::filesystem::path& 
                                                    const std::string& name,
                                                    const std::filesystem::path& claimed);
 
+// Puts this process's claim `claimed_file` of message `name` back into `box`, for a claim whose
+// message could not be read: the next delivery of the box takes it again. False when the claim
+// could not be moved back.
+bool return_claim(const std::filesystem::path& claimed_file, const std::filesystem::path& box,
+                  const std::string& name);
+
 // Returns to `box` every claim of a message from that box whose owner has ended. A claim another
 // deliverer returns at the same moment is returned once.
 void return_abandoned_claims(const std::filesystem::path& box,

@@ -71,7 +71,13 @@ Delivery deliver_box(const fs::path& box, const fs::path& claimed, const PrintMe
         if (!claimed_file) continue;  // another deliverer was first, or the box is gone
         journal("claimed", name);
         const auto body = read_whole_file(*claimed_file);
-        if (!body) continue;
+        if (!body) {
+            // Left in claimed/ it would wait there for this process's end. Under Wine a message
+            // just renamed into claimed/ has at times failed to open.
+            journal("unreadable", name);
+            return_claim(*claimed_file, box, name);
+            continue;
+        }
         if (!print(one_line(*body))) return Delivery::output_failed;
         journal("printed", name);
         std::error_code error;

@@ -44,7 +44,8 @@ using PrintMessage = std::function<bool(std::string_view line)>;
 enum class Delivery { complete, output_failed };
 
 // Returns the abandoned claims of `box` to it, then claims every message in `box`, in the order
-// they were sent, and prints each claimed one as one line. Messages claimed by another process
+// they were sent, and prints each claimed one as one line; a claimed message that cannot be read
+// goes back to `box` for the next delivery. Messages claimed by another process
 // are skipped. Stops at the first failed print, leaving that message in `claimed` until this
 // process has ended.
 Delivery deliver_box(const std::filesystem::path& box, const std::filesystem::path& claimed,

@@ -100,6 +100,20 @@ TEST_F(MailboxTest, AFailedPrintKeepsTheClaimedMessageAndStops) {
     EXPECT_EQ(names_in(dir_.pending()).size(), 1u);
 }
 
+TEST_F(MailboxTest, AClaimedMessageThatCannotBeReadGoesBackToItsBox) {
+    // A directory where a message's file should be: its claim succeeds, its read fails.
+    fs::create_directory(dir_.pending() / "0001-unreadable");
+    ASSERT_TRUE(store_message(dir_, dir_.pending(), "readable"));
+    std::vector<std::string> printed;
+    deliver_box(dir_.pending(), dir_.claimed(), [&](std::string_view line) {
+        printed.emplace_back(line);
+        return true;
+    });
+    EXPECT_EQ(printed, std::vector<std::string>{"readable"});
+    EXPECT_EQ(names_in(dir_.pending()), std::vector<std::string>{"0001-unreadable"});
+    EXPECT_EQ(names_in(dir_.claimed()), std::vector<std::string>{});
+}
+
 TEST_F(MailboxTest, TemporaryFilesInTheBoxAreNotMessages) {
     ASSERT_TRUE(
         write_file_atomically(dir_.pending() / (std::string(kTemporaryPrefix) + "x"), "partial"));
