@@ -6,6 +6,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 
 STREAM_HOOK_RACE = os.environ.get("STREAM_HOOK_RACE", "")
@@ -25,6 +26,20 @@ HARNESS_VARIABLES = (
     "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "TEST_SHARD_STATUS_FILE", "XML_OUTPUT_FILE",
     "RACE_SWEEP_DELAYS_MS", "RACE_SWEEP_TRIALS",
 )
+
+# Where the test command counts reruns (scripts/test_stage sets it): one line per rerun.
+RERUN_LOG = os.environ.get("TEST_RERUN_LOG", "")
+
+
+def record_rerun(cause, shown):
+    """Shows on standard error that a run is run again, for `cause`, which the run's output
+    showed, with what the run printed (`shown`); and counts the rerun where the test command
+    reports reruns."""
+    sys.stderr.write(f"run again, as {cause}; the run printed:\n{shown}\n")
+    if RERUN_LOG:
+        with open(RERUN_LOG, "a") as log:
+            log.write(f"{cause}\n")
+
 
 UNSTABLE = ["-Z", "unstable-options"]
 JUNIT_SCHEMA = os.path.join(SOURCE_ROOT, "tests", "data", "jenkins-xunit-junit-10.xsd")

@@ -12,13 +12,14 @@ import re
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
+import unittest.mock
 
 from e2e_support import (E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE,
-                         format_choices, normalise, report_styles, windows_programs_in)
+                         format_choices, normalise, record_rerun, report_styles,
+                         windows_programs_in)
 from test_fatal_ends import ReportChecks, running_tests
 from test_hostile_tests import CLOSED_LINE, check_whole_report
 
@@ -92,16 +93,36 @@ def run_exe(program, args=(), env=None, timeout=RUN_DEADLINE_SECONDS):
     return Completed(completed)
 
 
+# What the race check says when the listener's info file was not there after 500 ms: under
+# Wine, on a loaded machine, a listener that Wine started late.
+LATE_LISTENER = "info.json missing: "
+# The status that Wine's client gives the process it ends after its line to the Wine server
+# broke; the project's programs never end with it.
+WINE_CLIENT_STATUS = 1
+
+
+def wine_fell_behind(result, listener_started_late=False):
+    """The cause, as the run's output shows it, why a run that ended wrong is Wine's doing
+    rather than the program's; None when the output shows none. Wine's client writes
+    "wine client error" when its line to the Wine server broke; with `listener_started_late`,
+    a race check that is meant to pass and says LATE_LISTENER had its listener started late."""
+    if result.wine_client_errors:
+        return f"Wine's client broke its line to the Wine server ({result.wine_client_errors})"
+    if listener_started_late and LATE_LISTENER in result.out:
+        return "Wine started the listener too late for its 500 ms"
+    return None
+
+
 def run_with_reruns(program, args, env, runs, rerun_because):
-    """Runs `program` up to `runs` times, while `rerun_because(result)` gives a reason (not
-    None) why the last run is not the one to judge; each such run is shown on standard error
-    with its reason."""
+    """Runs `program` up to `runs` times, while `rerun_because(result)` names a cause (not
+    None) that the last run's output shows for not being the one to judge; each rerun is shown
+    on standard error and counted."""
     result = run_exe(program, args, env)
-    for run in range(2, runs + 1):
-        reason = rerun_because(result)
-        if reason is None:
+    for _ in range(2, runs + 1):
+        cause = rerun_because(result)
+        if cause is None:
             break
-        sys.stderr.write(f"{reason}, run {run} of {runs} follows:\n{result.out}{result.err}")
+        record_rerun(cause, result.out + result.err)
         result = run_exe(program, args, env)
     return result
 
@@ -111,31 +132,23 @@ PASSING_CHECK_ATTEMPTS = 3
 
 def run_passing_check(args=(), env=None):
     """A run of the race check that is meant to pass. Its fixed windows (the listener's 500 ms
-    to write its info file, 2 s for the stream) are close to what a loaded machine gives a
-    program that Wine starts, and a burst of load (the test command's other stages) can outlast
-    one rerun; so a failed run is shown on standard error and tried again, up to three runs in
-    all: a fault of the check or of the stand-in fails every one."""
+    to write its info file) are close to what a loaded machine gives a program that Wine
+    starts; so a run that failed for one of Wine's causes is tried again, up to three runs in
+    all. Any other failure, a fault of the check or of the stand-in, fails at once."""
     return run_with_reruns(
         STREAM_HOOK_RACE, args, env, PASSING_CHECK_ATTEMPTS,
-        lambda result: f"race check failed (status {result.status})" if result.status else None)
-
-
-# The status that Wine's client gives the process it ends after its line to the Wine server
-# broke; the project's programs never end with it.
-WINE_CLIENT_STATUS = 1
+        lambda result: wine_fell_behind(result, listener_started_late=True)
+        if result.status else None)
 
 
 def run_ending_itself(program, args, env):
     """A run of a program that ends its own process (TerminateProcess, with the status of its
     fatal end). Beside a heavy load Wine has at times ended such a run with its client's status
-    instead; that run is shown on standard error, with what Wine wrote of it, and tried once
-    more: an end of the program's own that is wrong fails both."""
-    def ended_by_wine(result):
-        if result.status != WINE_CLIENT_STATUS:
-            return None
-        return (f"Wine's client ended the run (status {result.status}, Wine wrote "
-                f"{result.wine_client_errors})")
-    return run_with_reruns(program, args, env, 2, ended_by_wine)
+    instead, after writing its client error; that run is tried once more. An end of the
+    program's own that is wrong fails at once."""
+    return run_with_reruns(
+        program, args, env, 2,
+        lambda result: wine_fell_behind(result) if result.status == WINE_CLIENT_STATUS else None)
 
 
 def wait_for_prefix_to_empty():
@@ -610,6 +623,33 @@ class TerminationUnderWine(unittest.TestCase):
         self.assertIn(f"note: {INTERRUPTED}", result.out)
         self.assertEqual(end_leftovers(), [])
         self.assertEqual(temp_entries(), [])
+
+
+class RerunsUnderWine(unittest.TestCase):
+    """A run is tried again only for a cause that its output shows, and every rerun is
+    counted where the test command reports reruns."""
+
+    def reruns_of(self, env):
+        with tempfile.TemporaryDirectory() as home:
+            log = os.path.join(home, "reruns")
+            with unittest.mock.patch("e2e_support.RERUN_LOG", log):
+                result = run_passing_check([], env)
+            if not os.path.exists(log):
+                return result, []
+            with open(log) as file:
+                return result, file.read().splitlines()
+
+    def test_a_fault_of_the_stand_in_fails_at_once(self):
+        result, reruns = self.reruns_of({"VELK_FAULT": "duplicate"})
+        self.assertEqual(result.status, 101, result.out + result.err)
+        self.assertEqual(reruns, [])
+
+    def test_a_listener_that_is_late_for_its_info_file_is_tried_again_and_counted(self):
+        # The stand-in that writes no info file fails the way a late listener does.
+        result, reruns = self.reruns_of({"VELK_FAULT": "no-info"})
+        self.assertIn(LATE_LISTENER, result.out)
+        self.assertEqual(reruns, ["Wine started the listener too late for its 500 ms"] *
+                         (PASSING_CHECK_ATTEMPTS - 1))
 
 
 class ColourUnderWine(unittest.TestCase):

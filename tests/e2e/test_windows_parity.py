@@ -15,13 +15,13 @@ import os
 import pty
 import re
 import subprocess
-import sys
 import tempfile
 import unittest
 
 import test_windows
-from e2e_support import E2E_PROGRAM, STREAM_HOOK_RACE, UNSTABLE, VELK, normalise, run
-from test_windows import GATE, WINE, run_exe, windows_path
+from e2e_support import (E2E_PROGRAM, STREAM_HOOK_RACE, UNSTABLE, VELK, normalise, record_rerun,
+                         run)
+from test_windows import GATE, WINE, run_exe, windows_path, wine_fell_behind
 
 SOURCE_ROOT = os.environ.get("SOURCE_ROOT", "")
 # The Linux build to compare with; scripts/test builds it before the Windows one.
@@ -107,17 +107,16 @@ CASES = [
 
 
 def run_exe_once_more_if_wine_fell_behind(program, args, env, expected_status):
-    """Wine under a heavy load sometimes fails to start a program at all: status 1 and not one
-    byte on either stream. Every case here prints something, so such a run is tried once more.
-    So is a run of the race check that ends otherwise than on Linux: its fixed windows are close
-    to what a loaded machine gives the programs that Wine starts (test_windows.py)."""
+    """A run that ends otherwise than on Linux for one of Wine's causes, which its output
+    shows (test_windows.py), is tried once more; a race check meant to pass also for a listener
+    that Wine started late."""
     windows = run_exe(program, args, env, timeout=RUN_SECONDS)
-    did_not_start = windows.status == 1 and not windows.out and not windows.err
-    fell_behind = program == STREAM_HOOK_RACE and windows.status != expected_status
-    if did_not_start or fell_behind:
-        sys.stderr.write(f"{os.path.basename(program)} {args} tried again after:\n"
-                         f"{windows.out}{windows.err}")
-        windows = run_exe(program, args, env, timeout=RUN_SECONDS)
+    if windows.status != expected_status:
+        cause = wine_fell_behind(
+            windows, listener_started_late=program == STREAM_HOOK_RACE and expected_status == 0)
+        if cause:
+            record_rerun(cause, windows.out + windows.err)
+            windows = run_exe(program, args, env, timeout=RUN_SECONDS)
     return windows
 
 
