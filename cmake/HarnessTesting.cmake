@@ -1,11 +1,14 @@
-# harness_unit_test(<name> SOURCES <files...> LIBS <targets...>)
-# A GoogleTest executable registered with CTest, each test labelled "unit".
+# harness_unit_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>])
+# A GoogleTest executable registered with CTest, each test labelled "unit", or LABEL.
 function(harness_unit_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL unit)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS unit)
+                         PROPERTIES LABELS ${ARG_LABEL})
 endfunction()
 
 # harness_e2e_test(<name> SCRIPT <file.py> [LABELS <labels...>] [TIMEOUT <seconds>])
