@@ -1,6 +1,8 @@
 // The stream_hook_race_sweep executable: the race of the check run many times at each delay of a
 // range of hook-check delays, one harness test per delay, and a table of what each delay
-// delivered. The harness reads the command line, selects, runs (several delays at once, as
+// delivered. hook-check is started before the send and given its input at the delay, so that
+// the moment it looks does not depend on how long its process takes to start. The harness reads the
+// command line, selects, runs (several delays at once, as
 // --test-threads allows) and reports; the table follows on standard error once the run has
 // ended, so that standard output holds the report alone (a JSON stream or a JUnit document stays
 // whole).
@@ -98,7 +100,7 @@ std::vector<race_check::DelayTally> recorded_tallies() {
 // 1, as the check fails.
 constexpr std::size_t kRaceAtDelayLine = __LINE__ + 1;
 harness::TestResult race_at_delay(std::size_t index) {
-    race_check::HookStart start{.delay = g_plan.delays[index]};
+    race_check::HookStart start{.delay = g_plan.delays[index], .fed_at_delay = true};
     if (needs_measurement()) {
         const std::optional<race_check::PathTimes>& times = measured_paths();
         if (times) start.send_takes = times->send;

@@ -110,38 +110,45 @@ std::string new_race_token() {
     return "RACE_TOKEN_" + unique_name("body");
 }
 
-// Runs send and hook-check with hook-check started as `start` says; the send's exit code is
-// asserted before hook-check's output is taken.
+// Runs send and hook-check as `start` says; the send's exit code is asserted before
+// hook-check's output is taken.
 HookCheckOutcome send_then_hook_check(std::string_view tool, ListeningAgent& agent,
                                       std::string_view token, const ToolBounds& bounds,
                                       const HookStart& start) {
     const auto assert_sent = [](const SendOutcome& sent) {
         harness::assert_eq(sent.exit_code, 0, "send must exit 0; stderr: " + sent.stderr_text);
     };
-    if (start.delay.count() >= 0) {
-        assert_sent(send_message(tool, agent.home(), agent.agent(), token, bounds.tool_run));
-        platform::sleep_ms(static_cast<std::uint64_t>(start.delay.count()));
-        return run_hook_check(tool, agent.home(), agent.session_id(), bounds.tool_run);
-    }
-    // hook-check starts where the send is expected to return, less the delay's length: during
-    // the send, or before it starts.
-    const auto offset = start.send_takes + start.delay;
-    const auto nap = [](std::chrono::microseconds length) {
+    const auto nap = [](auto length) {
         platform::sleep_ms(static_cast<std::uint64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(length).count()));
     };
-    std::optional<ToolProcess> hook;
-    if (offset.count() < 0) {
-        hook.emplace(start_hook_check(tool, agent.home(), agent.session_id()));
-        nap(-offset);
+    if (!start.fed_at_delay) {
+        assert_sent(send_message(tool, agent.home(), agent.agent(), token, bounds.tool_run));
+        nap(start.delay);
+        return run_hook_check(tool, agent.home(), agent.session_id(), bounds.tool_run);
     }
-    ToolProcess send = start_send(tool, agent.home(), agent.agent(), token);
-    if (!hook) {
-        nap(offset);
-        hook.emplace(start_hook_check(tool, agent.home(), agent.session_id()));
+    ToolProcess hook = start_hook_check(tool, agent.home(), agent.session_id());
+    const auto feed = [&] { feed_hook_check(hook, agent.session_id()); };
+    if (start.delay.count() >= 0) {
+        assert_sent(send_message(tool, agent.home(), agent.agent(), token, bounds.tool_run));
+        nap(start.delay);
+        feed();
+    } else {
+        // The moment the send is expected to return, less the delay's length: during the send,
+        // or before it starts.
+        const auto offset = start.send_takes + start.delay;
+        if (offset.count() < 0) {
+            feed();
+            nap(-offset);
+        }
+        ToolProcess send = start_send(tool, agent.home(), agent.agent(), token);
+        if (offset.count() >= 0) {
+            nap(offset);
+            feed();
+        }
+        assert_sent(finish_send(send, bounds.tool_run));
     }
-    assert_sent(finish_send(send, bounds.tool_run));
-    return finish_hook_check(*hook, bounds.tool_run);
+    return finish_hook_check(hook, bounds.tool_run);
 }
 
 }  // namespace
@@ -175,6 +182,8 @@ RaceTimes time_race(std::string_view tool, const ToolBounds& bounds) {
     // The stream may show the message before the send has returned: both are watched from the
     // send's start.
     RaceTimes times;
+    // Started now, hook-check has the send's time and the stream's to start up.
+    ToolProcess hook = start_hook_check(tool, agent.home(), agent.session_id());
     const platform::Instant send_started = platform::monotonic_now();
     ToolProcess send = start_send(tool, agent.home(), agent.agent(), token);
     std::optional<std::chrono::microseconds> send_took;
@@ -193,12 +202,12 @@ RaceTimes time_race(std::string_view tool, const ToolBounds& bounds) {
     harness::assert_eq(sent.exit_code, 0, "send must exit 0; stderr: " + sent.stderr_text);
 
     // The stream has taken the message (or the window has passed): hook-check has nothing to
-    // hand over, and its whole run is the time it needs to reach the mailbox and end.
-    const platform::Instant hook_started = platform::monotonic_now();
-    const HookCheckOutcome hook =
-        run_hook_check(tool, agent.home(), agent.session_id(), bounds.tool_run);
-    times.hook_check = since(hook_started);
-    harness::assert_eq(hook.exit_code, 0, "hook-check must always exit 0");
+    // hand over, and the time from its input to its end is what it needs to look and end.
+    const platform::Instant hook_fed = platform::monotonic_now();
+    feed_hook_check(hook, agent.session_id());
+    const HookCheckOutcome looked = finish_hook_check(hook, bounds.tool_run);
+    times.hook_check = since(hook_fed);
+    harness::assert_eq(looked.exit_code, 0, "hook-check must always exit 0");
     agent.stop();
     return times;
 }

@@ -40,12 +40,15 @@ struct RaceOutcome {
     std::size_t total() const { return stream_count + hook_count; }
 };
 
-// When hook-check starts. A delay of 0 or more: that long after the send has returned, as the
-// check does. A negative delay: that long before the moment the send is expected to return,
-// `send_takes` after its start; hook-check then starts while the send runs, or before it starts,
-// for a tool whose hook-check takes longer to reach the mailbox than its stream takes to deliver.
+// When hook-check runs. As the check runs it: started `delay` after the send has returned.
+// With `fed_at_delay`, as the sweep runs it: started before the send, so that its process start
+// (long and uneven under load and under Wine) is over, and given its input at the delay; a tool
+// reads the session payload before it looks. A negative delay then gives the input that long
+// before the moment the send is expected to return, `send_takes` after its start: while the
+// send runs, or before it starts.
 struct HookStart {
     std::chrono::milliseconds delay{};
+    bool fed_at_delay = false;
     std::chrono::microseconds send_takes{};
 };
 
@@ -53,10 +56,10 @@ struct HookStart {
 // when a step fails; the counts are not judged.
 RaceOutcome run_race(std::string_view tool, const ToolBounds& bounds, const HookStart& start);
 
-// How long the paths of one race take, from a run in which the two never meet, each from its
-// own start: the send to its return, the stream from the send's start to the token's line
-// (absent when it did not come within the poll window), and hook-check, run once the stream has
-// the message, to its return.
+// How long the paths of one race take, from a run in which the two never meet: the send from its
+// start to its return, the stream from the send's start to the token's line (absent when it did
+// not come within the poll window), and hook-check, started before the send and fed once the
+// stream has the message, from its input to its return.
 struct RaceTimes {
     std::chrono::microseconds send{};
     std::optional<std::chrono::microseconds> stream;

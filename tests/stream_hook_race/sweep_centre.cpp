@@ -44,11 +44,10 @@ std::optional<PathTimes> measure_paths(std::string_view tool, const ToolBounds& 
 }
 
 milliseconds meeting_delay(const PathTimes& times) {
-    // hook-check looks about three quarters into its run (its start costs more than its end,
-    // the look itself little), so it meets the stream when it starts the stream's time less
-    // that part after the send's start; the delay counts from the send's return. The estimate
-    // is a few milliseconds off at worst, well inside the sweep's reach.
-    const microseconds difference = times.stream - times.hook_check * 3 / 4 - times.send;
+    // hook-check looks as soon as it has its input, and meets the stream when it gets it the
+    // stream's time less its own after the send's start; the delay counts from the send's
+    // return. Its time includes its end, so the estimate comes a little early.
+    const microseconds difference = times.stream - times.hook_check - times.send;
     return within_limits(std::chrono::round<milliseconds>(difference));
 }
 

@@ -41,7 +41,7 @@ struct PathTimes {
 std::optional<PathTimes> measure_paths(std::string_view tool, const ToolBounds& bounds);
 
 // The hook-check delay at which hook-check looks as the stream delivers: the stream's time less
-// three quarters of hook-check's and the send's, in whole milliseconds (rounded to the nearer), within
+// hook-check's and the send's, in whole milliseconds (rounded to the nearer), within
 // the sweep's limits.
 std::chrono::milliseconds meeting_delay(const PathTimes& times);
 

@@ -88,10 +88,12 @@ ToolProcess start_hook_check(std::string_view tool, const std::filesystem::path&
                              std::string_view session_id) {
     const platform::Command command = tool_command(tool, sandbox_home, {"hook-check"},
                                                    {{"VELK_SESSION_ID", std::string(session_id)}});
-    ToolProcess hook(harness::expect(platform::spawn(command), "spawn hook-check failed"));
+    return ToolProcess(harness::expect(platform::spawn(command), "spawn hook-check failed"));
+}
+
+void feed_hook_check(ToolProcess& hook, std::string_view session_id) {
     platform::PipeWriter input = harness::unwrap(hook->take_stdin());
     harness::unwrap(input.write_all(session_payload(session_id)));
-    return hook;
 }
 
 HookCheckOutcome finish_hook_check(ToolProcess& hook, std::chrono::milliseconds bound) {
@@ -103,6 +105,7 @@ HookCheckOutcome finish_hook_check(ToolProcess& hook, std::chrono::milliseconds 
 HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
                                 std::string_view session_id, std::chrono::milliseconds bound) {
     ToolProcess hook = start_hook_check(tool, sandbox_home, session_id);
+    feed_hook_check(hook, session_id);
     return finish_hook_check(hook, bound);
 }
 

@@ -75,9 +75,11 @@ HookCheckOutcome run_hook_check(std::string_view tool, const std::filesystem::pa
                                 std::string_view session_id,
                                 std::chrono::milliseconds bound = kGenerousBounds.tool_run);
 
-// run_hook_check in two steps, for a hook-check that starts before the send returns.
+// run_hook_check in three steps, for a hook-check started ahead of the moment it is to look:
+// the start, the session payload written and the input closed, and the drain and the wait.
 ToolProcess start_hook_check(std::string_view tool, const std::filesystem::path& sandbox_home,
                              std::string_view session_id);
+void feed_hook_check(ToolProcess& hook, std::string_view session_id);
 HookCheckOutcome finish_hook_check(ToolProcess& hook,
                                    std::chrono::milliseconds bound = kGenerousBounds.tool_run);
 
