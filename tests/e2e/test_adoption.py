@@ -24,7 +24,8 @@ STRICT = ["-Wall", "-Wextra", "-Wpedantic", "-Wconversion", "-Wsign-conversion",
 STRICT_BY_COMPILER = {"g++": [*STRICT, "-Wuseless-cast"], "clang++-19": STRICT}
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
-LINT_CHECKS = "-*,misc-include-cleaner,misc-use-anonymous-namespace,cert-err58-cpp"
+# clang-tidy's default analyser checks, and the checks that the macros must keep quiet.
+LINT_CHECKS = "-*,clang-analyzer-*,misc-include-cleaner,misc-use-anonymous-namespace,cert-err58-cpp"
 STRICT_TEST_NAMES = [
     "Counter::adds_up", "catches_a_panic", "compares_sizes_and_texts", "ignored_for_now",
     "refuses_empty", "row_values/one", "row_values/two", "sums", "words::word_lengths/alpha",
