@@ -30,7 +30,8 @@ class DebianPackage(unittest.TestCase):
         source = os.path.join(cls.scratch, "harness")
         shutil.copytree(SOURCE_ROOT, source, symlinks=True,
                         ignore=shutil.ignore_patterns("build", ".git", "obj-*"))
-        sh("dpkg-buildpackage", "-us", "-uc", "-b", f"-j{JOBS}", cwd=source, timeout=1200)
+        cls.built = sh("dpkg-buildpackage", "-us", "-uc", "-b", f"-j{JOBS}", cwd=source,
+                       timeout=1200)
         cls.packages = glob.glob(os.path.join(cls.scratch, "*.deb"))
         cls.root = os.path.join(cls.scratch, "root")
         for package in cls.packages:
@@ -39,6 +40,11 @@ class DebianPackage(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def test_builds_without_warnings_under_debian_build_flags(self):
+        # dpkg-buildflags' hardening (_FORTIFY_SOURCE, -Wformat-security) and optimisation.
+        output = self.built.stdout + self.built.stderr
+        self.assertEqual(re.findall(r"^.*warning: .*$", output, re.M), [])
 
     def test_one_dev_package_of_the_project_version(self):
         self.assertEqual([os.path.basename(p) for p in self.packages],
