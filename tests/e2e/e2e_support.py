@@ -39,6 +39,16 @@ def sh(*args, env=None, check=True, timeout=600, cwd=None):
     return completed
 
 
+def readme():
+    with open(os.path.join(SOURCE_ROOT, "README.md")) as f:
+        return f.read()
+
+
+def readme_block(marker):
+    """The fenced block right after the README's `<!-- marker -->` line."""
+    return re.search(r"<!-- " + re.escape(marker) + r" -->\n```[a-z]*\n(.*?)```", readme(), re.S)[1]
+
+
 def installed_package(prefix):
     """(scratch directory, install prefix in it): the build, installed as a user installs it.
     The caller removes the scratch directory."""

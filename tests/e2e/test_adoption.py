@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e_support import SOURCE_ROOT
+from e2e_support import SOURCE_ROOT, readme_block
 
 STRICT_CONSUMER = os.path.join(SOURCE_ROOT, "tests", "e2e", "strict_consumer")
 STRICT_TESTS = os.path.join(STRICT_CONSUMER, "strict_tests.cpp")
@@ -37,12 +37,6 @@ def sh(*args, env=None, cwd=None, check=True):
     if check and completed.returncode != 0:
         raise AssertionError(f"{args} failed:\n{completed.stdout}\n{completed.stderr}")
     return completed
-
-
-def readme_block(marker):
-    with open(os.path.join(SOURCE_ROOT, "README.md")) as f:
-        readme = f.read()
-    return re.search(r"<!-- " + re.escape(marker) + r" -->\n```[a-z]*\n(.*?)```", readme, re.S)[1]
 
 
 def listed_names(program):

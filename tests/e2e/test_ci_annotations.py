@@ -8,7 +8,7 @@ import re
 import shutil
 import unittest
 
-from e2e_support import SOURCE_ROOT, installed_package, run
+from e2e_support import SOURCE_ROOT, installed_package, readme, run
 
 COMPILER = os.environ.get("CXX_COMPILER_ID", "GNU")
 # (program, arguments, [(file, line, column by compiler, message)]): g++'s column is a call's
@@ -71,8 +71,7 @@ class CiAnnotations(unittest.TestCase):
         self.assertEqual(annotations(self.matchers[0], result.out), [])
 
     def test_readme_adds_the_matcher_of_the_source_tree(self):
-        with open(os.path.join(SOURCE_ROOT, "README.md")) as f:
-            added = re.search(r'"::add-matcher::stream_hook_race/(\S+)"', f.read())[1]
+        added = re.search(r'"::add-matcher::stream_hook_race/(\S+)"', readme())[1]
         with open(os.path.join(SOURCE_ROOT, added)) as f:
             self.assertEqual(json.load(f)["problemMatcher"], self.matchers)
 

@@ -2,25 +2,15 @@
 README's Meson section prints it: through the CMake package and through pkg-config."""
 
 import os
-import re
 import shutil
 import subprocess
 import tempfile
 import unittest
 
-from e2e_support import SOURCE_ROOT, sh
+from e2e_support import SOURCE_ROOT, readme, readme_block, sh
 
 CMAKE_METHOD = "dependency('harness', method : 'cmake', modules : ['harness::harness'])"
 PKG_CONFIG_METHOD = "dependency('harness')"
-
-
-def readme():
-    with open(os.path.join(SOURCE_ROOT, "README.md")) as f:
-        return f.read()
-
-
-def readme_block(marker):
-    return re.search(r"<!-- " + re.escape(marker) + r" -->\n```[a-z]*\n(.*?)```", readme(), re.S)[1]
 
 
 @unittest.skipIf(shutil.which("meson") is None, "meson is not installed")

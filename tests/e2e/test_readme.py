@@ -8,7 +8,7 @@ import shlex
 import tempfile
 import unittest
 
-from e2e_support import SOURCE_ROOT, normalise, run
+from e2e_support import SOURCE_ROOT, normalise, readme, run
 
 README_EXAMPLE = os.environ.get("README_EXAMPLE", "")
 PROGRAMS = {"readme_example": README_EXAMPLE,
@@ -16,11 +16,6 @@ PROGRAMS = {"readme_example": README_EXAMPLE,
             "readme_suite_example": os.environ.get("README_SUITE_EXAMPLE", ""),
             "readme_sections_example": os.environ.get("README_SECTIONS_EXAMPLE", "")}
 GATE = {"HARNESS_BOOTSTRAP": "1"}
-
-
-def readme():
-    with open(os.path.join(SOURCE_ROOT, "README.md")) as f:
-        return f.read()
 
 
 def blocks_after(marker_pattern, text):

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e_support import JOBS, SOURCE_ROOT, sh
+from e2e_support import JOBS, SOURCE_ROOT, readme_block, sh
 
 CLIENT_TESTS = os.path.join(SOURCE_ROOT, "tests", "e2e", "client", "client_tests.cpp")
 # The snippet's placeholder, which Git is told to read as the clone.
@@ -18,11 +18,6 @@ PLACEHOLDER_URL = "https://git.example.com/stream_hook_race.git"
 def read(*path):
     with open(os.path.join(SOURCE_ROOT, *path)) as f:
         return f.read()
-
-
-def readme_block(marker):
-    return re.search(r"<!-- " + re.escape(marker) + r" -->\n```[a-z]*\n(.*?)```", read("README.md"),
-                     re.S)[1]
 
 
 def releases():

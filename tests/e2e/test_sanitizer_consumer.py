@@ -6,10 +6,9 @@ import re
 import shutil
 import signal
 import subprocess
-import tempfile
 import unittest
 
-from e2e_support import installed_package, sh
+from e2e_support import installed_package, readme, sh
 
 TESTS = {
     "undefined": r"""
@@ -40,8 +39,7 @@ SANITIZER_REPORT = {"undefined": "runtime error: signed integer overflow",
 
 def readme_ci_options():
     """The variables that the README's sanitizer section exports for CI."""
-    with open(os.path.join(os.environ["SOURCE_ROOT"], "README.md")) as f:
-        section = f.read().split("### Sanitizer reports\n", 1)[1].split("\n### ", 1)[0]
+    section = readme().split("### Sanitizer reports\n", 1)[1].split("\n### ", 1)[0]
     return dict(re.findall(r"^    export (\w+)=(\S+)$", section, re.M))
 
 

@@ -2,19 +2,12 @@
 commands it prints, beside a checkout of this repository, give the output it shows."""
 
 import os
-import re
 import shutil
 import subprocess
 import tempfile
 import unittest
 
-from e2e_support import JOBS, SOURCE_ROOT, clean_environment, normalise
-
-
-def readme_block(marker):
-    with open(os.path.join(SOURCE_ROOT, "README.md")) as f:
-        readme = f.read()
-    return re.search(r"<!-- " + re.escape(marker) + r" -->\n```[a-z]*\n(.*?)```", readme, re.S)[1]
+from e2e_support import JOBS, SOURCE_ROOT, clean_environment, normalise, readme_block
 
 
 def as_run(line):
