@@ -23,10 +23,12 @@ ensure_packages() {
 BUILD_PACKAGES=(g++ make cmake pkg-config python3 libgtest-dev libgmock-dev nlohmann-json3-dev
                 libncurses-dev ncurses-base libutf8proc-dev libboost-stacktrace-dev)
 # clang 14 (Debian's default) and 19 build with g++'s libstdc++, and clang 19 with libc++ too;
-# ninja for the multi-config test; clang-tidy for the lint of a consumer; gdb for debugging.
+# ninja for the multi-config test; clang-tidy for the lint of a consumer; gdb for debugging;
+# meson for a Meson consumer; debhelper to build the Debian package.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" clang-16 libclang-rt-16-dev clang-14 clang-19 ninja-build
                libxml2-dev libxml2-utils ncurses-bin tmux python3-junitparser procps
-               libc++-19-dev libc++abi-19-dev clang-tidy-19 python3-jsonschema gdb)
+               libc++-19-dev libc++abi-19-dev clang-tidy-19 python3-jsonschema gdb meson
+               debhelper)
 # The Windows executables: the MinGW-w64 cross compiler, GCC's sources for the libbacktrace that
 # names their stack frames, and Wine to run them.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 gcc-12-source)

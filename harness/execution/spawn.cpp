@@ -37,16 +37,16 @@ bool Thread::join() {
 }
 
 Thread detail::spawn_erased(ErasedBody erased) {
-    std::shared_ptr<void> body(erased.state, erased.destroy);
+    auto body = std::make_shared<ErasedBody>(std::move(erased));
     auto counted = std::make_shared<RunningThread>();
     auto started =
         platform::spawn_thread({}, [capture = current_capture(), context = current_test_context(),
-                                    body = std::move(body), run = erased.run, counted]() mutable {
+                                    body = std::move(body), counted]() mutable {
             const RunningThread running = std::move(*counted);
             set_current_capture(std::move(capture));
             set_current_test_context(context);
             try {
-                run(body.get());
+                body->run();
             } catch (...) {
                 if (context && context->ended()) report_late_failure(context->name());
                 throw;

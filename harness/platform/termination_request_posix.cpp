@@ -45,7 +45,9 @@ void on_request_signal(int signal) {
     struct stat now {};
     if (fstat(g_request_pipe[1], &now) != 0 || now.st_ino != g_pipe_inode) end_by(signal);
     const unsigned char number = static_cast<unsigned char>(signal);
-    static_cast<void>(::write(g_request_pipe[1], &number, 1));
+    // Nothing is left to do when the write fails; glibc's fortified write still wants its
+    // result taken, which a cast to void does not do for g++.
+    [[maybe_unused]] const auto written = ::write(g_request_pipe[1], &number, 1);
     errno = saved;
 }
 

@@ -45,12 +45,23 @@ UNSTABLE = ["-Z", "unstable-options"]
 JUNIT_SCHEMA = os.path.join(SOURCE_ROOT, "tests", "data", "jenkins-xunit-junit-10.xsd")
 
 
-def sh(*args, env=None, check=True, timeout=600):
+def sh(*args, env=None, check=True, timeout=600, cwd=None):
     """Runs a command of the build's tools; fails with its output when `check` and it fails."""
-    completed = subprocess.run(args, capture_output=True, text=True, env=env, timeout=timeout)
+    completed = subprocess.run(args, capture_output=True, text=True, env=env, timeout=timeout,
+                               cwd=cwd)
     if check and completed.returncode != 0:
         raise AssertionError(f"{args} failed:\n{completed.stdout}\n{completed.stderr}")
     return completed
+
+
+def readme():
+    with open(os.path.join(SOURCE_ROOT, "README.md")) as f:
+        return f.read()
+
+
+def readme_block(marker):
+    """The fenced block right after the README's `<!-- marker -->` line."""
+    return re.search(r"<!-- " + re.escape(marker) + r" -->\n```[a-z]*\n(.*?)```", readme(), re.S)[1]
 
 
 def installed_package(prefix):

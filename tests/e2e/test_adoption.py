@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e_support import SOURCE_ROOT
+from e2e_support import SOURCE_ROOT, readme_block
 
 STRICT_CONSUMER = os.path.join(SOURCE_ROOT, "tests", "e2e", "strict_consumer")
 STRICT_TESTS = os.path.join(STRICT_CONSUMER, "strict_tests.cpp")
@@ -24,7 +24,8 @@ STRICT = ["-Wall", "-Wextra", "-Wpedantic", "-Wconversion", "-Wsign-conversion",
 STRICT_BY_COMPILER = {"g++": [*STRICT, "-Wuseless-cast"], "clang++-19": STRICT}
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
-LINT_CHECKS = "-*,misc-include-cleaner,misc-use-anonymous-namespace,cert-err58-cpp"
+# clang-tidy's default analyser checks, and the checks that the macros must keep quiet.
+LINT_CHECKS = "-*,clang-analyzer-*,misc-include-cleaner,misc-use-anonymous-namespace,cert-err58-cpp"
 STRICT_TEST_NAMES = [
     "Counter::adds_up", "catches_a_panic", "compares_sizes_and_texts", "ignored_for_now",
     "refuses_empty", "row_values/one", "row_values/two", "sums", "words::word_lengths/alpha",
@@ -36,12 +37,6 @@ def sh(*args, env=None, cwd=None, check=True):
     if check and completed.returncode != 0:
         raise AssertionError(f"{args} failed:\n{completed.stdout}\n{completed.stderr}")
     return completed
-
-
-def readme_block(marker):
-    with open(os.path.join(SOURCE_ROOT, "README.md")) as f:
-        readme = f.read()
-    return re.search(r"<!-- " + re.escape(marker) + r" -->\n```[a-z]*\n(.*?)```", readme, re.S)[1]
 
 
 def listed_names(program):

@@ -20,12 +20,31 @@ class Thread;
 
 namespace detail {
 
-// A thread's body of any type behind two functions, so that starting a thread needs no
-// standard header beyond these: `run` calls it, `destroy` frees it.
-struct ErasedBody {
-    void* state;
-    void (*run)(void* state);
-    void (*destroy)(void* state);
+// A thread's body of any type, owned: starting a thread needs no standard header beyond the
+// ones above. The destructor frees the body unless it was moved into another ErasedBody, so
+// the body is freed on every path, as static analysers see.
+class ErasedBody {
+  public:
+    template <class Body>
+    explicit ErasedBody(Body* body) noexcept
+        : state_(body),
+          run_([](void* state) { (*static_cast<Body*>(state))(); }),
+          destroy_([](void* state) { delete static_cast<Body*>(state); }) {}
+    ErasedBody(ErasedBody&& other) noexcept
+        : state_(std::exchange(other.state_, nullptr)),
+          run_(other.run_),
+          destroy_(other.destroy_) {}
+    ErasedBody& operator=(ErasedBody&&) = delete;
+    ~ErasedBody() {
+        if (state_) destroy_(state_);
+    }
+
+    void run() { run_(state_); }
+
+  private:
+    void* state_;
+    void (*run_)(void* state);
+    void (*destroy_)(void* state);
 };
 
 // Owns `body` from the call on, also when it panics.
@@ -60,9 +79,7 @@ template <class F>
 requires std::invocable < std::decay_t<F>
 & > Thread spawn(F&& body) {
     using Body = std::decay_t<F>;
-    return detail::spawn_erased({new Body(std::forward<F>(body)),
-                                 [](void* state) { (*static_cast<Body*>(state))(); },
-                                 [](void* state) { delete static_cast<Body*>(state); }});
+    return detail::spawn_erased(detail::ErasedBody(new Body(std::forward<F>(body))));
 }
 
 }  // namespace harness

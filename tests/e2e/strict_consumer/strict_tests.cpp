@@ -51,7 +51,11 @@ HARNESS_TEST(catches_a_panic, .kind = harness::TestKind::integration, .serial = 
 }
 
 HARNESS_TEST_F(Counter, adds_up) {
-    add(2);
+    const std::vector<int> amounts{1, 1};
+    harness::Thread adder = harness::spawn([this, amounts] {
+        for (const int amount : amounts) add(amount);
+    });
+    harness::assert_eq(adder.join(), false);
     harness::assert_eq(total_, 2);
 }
 
