@@ -3,6 +3,9 @@
 
     bench/sweep_proof.py [--bin build/default/bin] [--sweeps 20] [--checks 200] [--jobs 4]
                          [--fault-trials 25] [--busy] [racy] [check] [correct] [faults]
+    bench/sweep_proof.py --wine build/windows/wine-prefix --bin build/windows/bin ...
+
+With --wine the Windows executables run under Wine in that prefix.
 
 Each part (all four when none is named) prints its figure:
   racy     the sweep at its default settings against the fault racy-claim, --sweeps times:
@@ -32,8 +35,18 @@ FAULTS = ("duplicate", "drop", "stream-twice", "crlf", "invalid-utf8", "no-info"
 CLEARED = ("VELK_FAULT", "RACE_SWEEP_DELAYS_MS", "RACE_SWEEP_TRIALS", "HARNESS_TEST_THREADS")
 
 
+WINE = "/usr/lib/wine/wine64"
+# Set by --wine: the prefix the Windows executables run in.
+WINE_PREFIX = None
+
+
 def run(program, fault=None, trials=None):
     env = {k: v for k, v in os.environ.items() if k not in CLEARED}
+    command = [program]
+    if WINE_PREFIX:
+        env.update({"WINEPREFIX": WINE_PREFIX, "WINEDEBUG": "-all",
+                    "WINEDLLOVERRIDES": "mscoree,mshtml="})
+        command = [WINE, program]
     if fault:
         env["VELK_FAULT"] = fault
     if trials:
@@ -41,7 +54,7 @@ def run(program, fault=None, trials=None):
     tmpdir = tempfile.mkdtemp(prefix="sweep-proof-")
     env["TMPDIR"] = tmpdir
     try:
-        done = subprocess.run([program], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+        done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, capture_output=True,
                               timeout=3600)
         return done.returncode, done.stdout.decode("utf-8", "replace"), \
             done.stderr.decode("utf-8", "replace")
@@ -124,11 +137,15 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--fault-trials", type=int, default=25)
     parser.add_argument("--busy", action="store_true")
+    parser.add_argument("--wine", default=None, help="run the Windows build in this Wine prefix")
     parser.add_argument("parts", nargs="*", choices=["racy", "check", "correct", "faults", []])
     args = parser.parse_args()
     parts = args.parts or ["racy", "check", "correct", "faults"]
-    check = os.path.join(args.bin, "stream_hook_race")
-    sweep = os.path.join(args.bin, "stream_hook_race_sweep")
+    global WINE_PREFIX
+    WINE_PREFIX = os.path.realpath(args.wine) if args.wine else None
+    extension = ".exe" if args.wine else ""
+    check = os.path.join(args.bin, "stream_hook_race" + extension)
+    sweep = os.path.join(args.bin, "stream_hook_race_sweep" + extension)
     met = []
     if "racy" in parts:
         met.append(racy(args, sweep))
