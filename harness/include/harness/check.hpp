@@ -187,10 +187,10 @@ void check_failed(std::string_view message, SourceLocation location = SourceLoca
 }  // namespace harness
 
 // The non-fatal form of HARNESS_ASSERT: records "assertion failed: {condition}[: {message}]"
-// when the condition is false, and goes on.
+// (a comparison as "assertion `{condition}` failed" with both values) when the condition is
+// false, and goes on.
 //
 //   HARNESS_CHECK(cache.empty());
 //   HARNESS_CHECK(read > 0, "the reader saw no line");
 //   HARNESS_CHECK(read > 0) << "after " << rounds << " rounds";
-#define HARNESS_CHECK(...) \
-    HARNESS_DETAIL_ASSERTION(record, ::harness::detail::boolean_verdict(#__VA_ARGS__, __VA_ARGS__))
+#define HARNESS_CHECK(...) HARNESS_DETAIL_BOOLEAN_MACRO(record, __VA_ARGS__)

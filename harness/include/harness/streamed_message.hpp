@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "harness/decomposed_condition.hpp"
 #include "harness/source_location.hpp"
 #include "harness/value_compare.hpp"
 #include "harness/value_text.hpp"
@@ -172,12 +173,14 @@ std::string spelled_argument(std::string_view spelled, std::size_t count, std::s
 }  // namespace harness::detail
 
 // `verdict` is evaluated once; the switch keeps a caller's `else` off the macro's `if`.
-#define HARNESS_DETAIL_ASSERTION(on_failure, verdict)                                   \
-    switch (0)                                                                          \
-    case 0:                                                                             \
-    default:                                                                            \
-        if (::harness::detail::Verdict harness_verdict = verdict) {                     \
-        } else                                                                          \
-            ::harness::detail::FailureSink(                                             \
-                ::harness::detail::OnFailure::on_failure, ::std::move(harness_verdict), \
-                ::harness::SourceLocation::current()) = ::harness::detail::StreamedMessage()
+#define HARNESS_DETAIL_ASSERTION(on_failure, verdict)                                        \
+    switch (0)                                                                               \
+    case 0:                                                                                  \
+    default:                                                                                 \
+        HARNESS_DETAIL_DECOMPOSE_BEGIN                                                       \
+    if (::harness::detail::Verdict harness_verdict = verdict) HARNESS_DETAIL_DECOMPOSE_END { \
+        }                                                                                    \
+    else                                                                                     \
+        ::harness::detail::FailureSink(                                                      \
+            ::harness::detail::OnFailure::on_failure, ::std::move(harness_verdict),          \
+            ::harness::SourceLocation::current()) = ::harness::detail::StreamedMessage()
