@@ -44,6 +44,10 @@ namespace detail {
 
 void fail(OnFailure on_failure, std::string text, SourceLocation location) {
     if (on_failure == OnFailure::panic) panic(std::move(text), location);
+    if (on_failure == OnFailure::warn) {
+        write_warning_report(with_notes(std::move(text)), PanicLocation::from(location));
+        return;
+    }
     record(std::move(text), location);
 }
 

@@ -37,6 +37,7 @@
 #include "harness/bencher.hpp"              // IWYU pragma: export
 #include "harness/check.hpp"                // IWYU pragma: export
 #include "harness/comparison_macros.hpp"    // IWYU pragma: export
+#include "harness/condition_macros.hpp"     // IWYU pragma: export
 #include "harness/context.hpp"              // IWYU pragma: export
 #include "harness/descriptor.hpp"           // IWYU pragma: export
 #include "harness/exceptions_required.hpp"  // IWYU pragma: export
@@ -55,6 +56,8 @@
 #include "harness/text_matchers.hpp"        // IWYU pragma: export
 #include "harness/thread.hpp"               // IWYU pragma: export
 #include "harness/throws.hpp"               // IWYU pragma: export
+#include "harness/throws_macros.hpp"        // IWYU pragma: export
+#include "harness/translate_exception.hpp"  // IWYU pragma: export
 #include "harness/typed_test.hpp"           // IWYU pragma: export
 #include "harness/value_text.hpp"           // IWYU pragma: export
 #include "harness/version.hpp"              // IWYU pragma: export

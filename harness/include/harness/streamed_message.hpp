@@ -25,9 +25,10 @@
 
 namespace harness::detail {
 
-enum class OnFailure { panic, record };
+enum class OnFailure { panic, record, warn };
 
-// Panics with `text`, or records it as a failed check of the calling thread's test.
+// Panics with `text`, records it as a failed check of the calling thread's test, or reports it
+// as a warning that fails nothing.
 void fail(OnFailure on_failure, std::string text, SourceLocation location);
 
 // A failed assertion's text around its message: "{head}[: {message}]{tail}".
