@@ -31,6 +31,7 @@
 #if __cplusplus < 202002L
 #error "the harness needs C++20 or later: compile with -std=c++20 (CMake: cxx_std_20)"
 #else
+#include "harness/approx.hpp"               // IWYU pragma: export
 #include "harness/assert.hpp"               // IWYU pragma: export
 #include "harness/assert_panics.hpp"        // IWYU pragma: export
 #include "harness/assert_that.hpp"          // IWYU pragma: export
