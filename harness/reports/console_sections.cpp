@@ -68,6 +68,8 @@ namespace {
 std::string_view mode_of(const TestDescriptor& desc) {
     if (desc.ignore) return {};
     if (desc.should_panic.wanted()) return "should panic";
+    if (desc.may_fail) return "may fail";
+    if (desc.should_fail) return "should fail";
     if (desc.compile_fail) return "compile fail";
     if (desc.compile_only) return "compile";
     return {};

@@ -73,6 +73,10 @@ struct TestDescriptor {
     TestFn test_fn{};
     // Never runs at the same time as another test.
     bool serial = false;
+    // A failure shows as a skip: the run does not fail by it.
+    bool may_fail = false;
+    // Passes only when it fails, whichever way.
+    bool should_fail = false;
 };
 
 // Ascending by name in byte order; the harness keeps this order and never sorts.

@@ -43,6 +43,10 @@ struct TestOptions {
     std::string_view module{};
     // Never runs at the same time as another test: for tests that share state or fixed paths.
     bool serial = false;
+    // A failure (a check, an assertion, a panic) is reported and fails nothing.
+    bool may_fail = false;
+    // The test passes only when it fails, whichever way.
+    bool should_fail = false;
 };
 
 // Every declared test and benchmark, ascending by name in byte order. The descriptors live
