@@ -27,7 +27,8 @@ function(harness_e2e_test name)
                     unwind_failure_program misbehaving_program
                     duplicate_names_program ported_suite ported_suite_faulty section_suite
                     section_suite_faults display_name_twice readme_sections_example
-                    expected_failures_program)
+                    expected_failures_program tags_program
+                    tags_refused_program)
         if(TARGET ${program})
             string(TOUPPER ${program} variable)
             list(APPEND environment "${variable}=$<TARGET_FILE:${program}>")

@@ -75,7 +75,8 @@ void register_test(const DeclaredName& declared, const TestOptions& options, Tes
                                  .test_fn = test_fn,
                                  .serial = options.serial,
                                  .may_fail = options.may_fail,
-                                 .should_fail = options.should_fail};
+                                 .should_fail = options.should_fail,
+                                 .tags = options.tags};
     registry().entries.push_back(std::move(entry));
 }
 

@@ -77,6 +77,8 @@ struct TestDescriptor {
     bool may_fail = false;
     // Passes only when it fails, whichever way.
     bool should_fail = false;
+    // "[fast][db]", or empty.
+    std::string_view tags{};
 };
 
 // Ascending by name in byte order; the harness keeps this order and never sorts.

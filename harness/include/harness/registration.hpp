@@ -34,6 +34,8 @@ struct TestOptions {
     // The test's name in every report, filter and CTest, in place of the identifier: any text
     // ("comparison: 3-way"). Empty: the identifier.
     std::string_view name{};
+    // "[fast][db]": words in brackets, for HARNESS_TAGS, the listing and CTest's LABELS.
+    std::string_view tags{};
     bool ignore = false;
     std::optional<std::string_view> ignore_message{};
     ShouldPanic should_panic{};
