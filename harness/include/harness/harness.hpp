@@ -45,6 +45,7 @@
 #include "harness/failure_context.hpp"      // IWYU pragma: export
 #include "harness/fixture.hpp"              // IWYU pragma: export
 #include "harness/fixture_table.hpp"        // IWYU pragma: export
+#include "harness/generate.hpp"             // IWYU pragma: export
 #include "harness/logic_matchers.hpp"       // IWYU pragma: export
 #include "harness/main.hpp"                 // IWYU pragma: export
 #include "harness/matcher.hpp"              // IWYU pragma: export
