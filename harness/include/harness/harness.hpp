@@ -35,6 +35,7 @@
 #include "harness/assert.hpp"               // IWYU pragma: export
 #include "harness/assert_panics.hpp"        // IWYU pragma: export
 #include "harness/assert_that.hpp"          // IWYU pragma: export
+#include "harness/bdd.hpp"                  // IWYU pragma: export
 #include "harness/bencher.hpp"              // IWYU pragma: export
 #include "harness/check.hpp"                // IWYU pragma: export
 #include "harness/comparison_macros.hpp"    // IWYU pragma: export
