@@ -119,6 +119,11 @@ TEST(ConditionMacros, RecordOrWarnWithTheirTexts) {
     EXPECT_EQ(report_messages(reports), expected) << reports;
 }
 
+TEST(ConditionMacros, AFailPanicsWithItsStreamedText) {
+    EXPECT_EQ(assert_panics([] { HARNESS_FAIL("no reply from " << "host" << ':' << 80); }),
+              "no reply from host:80");
+}
+
 TEST(ConditionMacros, AStaticCheckHoldsAtCompileTime) {
     HARNESS_STATIC_CHECK(sizeof(int) >= 2);
     HARNESS_STATIC_CHECK(std::is_same_v<int, int>);

@@ -15,12 +15,19 @@
 // A scenario is a test named "Scenario: {text}" (its text a string literal; test options may
 // follow it); the steps are sections (harness/section.hpp) named "Given: {text}",
 // "When: {text}", "Then: {text}", "And when: {text}" and "And: {text}".
+//
+// HARNESS_TEST_CASE("free text", .tags = "[fast]") is a test named by its text alone, as
+// HARNESS_TEST with .name is, without an identifier to invent: a line of a suite in the section
+// style ports to it by renaming.
 
 #include "harness/registration.hpp"
 #include "harness/section.hpp"
 #include "harness/unique_identifier.hpp"
 
 #define HARNESS_DETAIL_SCENARIO(identifier, ...) HARNESS_TEST(identifier, __VA_ARGS__)
+#define HARNESS_TEST_CASE(text, ...)                                   \
+    HARNESS_DETAIL_SCENARIO(HARNESS_DETAIL_UNIQUE(harness_test_case_), \
+                            .name = text __VA_OPT__(, ) __VA_ARGS__)
 #define HARNESS_SCENARIO(text, ...)                                   \
     HARNESS_DETAIL_SCENARIO(HARNESS_DETAIL_UNIQUE(harness_scenario_), \
                             .name = "Scenario: " text __VA_OPT__(, ) __VA_ARGS__)
