@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/capture.hpp"
+#include "execution/captured_reports_for_tests.hpp"
 #include "execution/failed_checks.hpp"
 #include "harness/assert.hpp"
 #include "harness/assert_panics.hpp"
@@ -202,20 +202,10 @@ TEST(AssertionMacros, AreOneStatementBeforeAnElse) {
     EXPECT_TRUE(in_else);
 }
 
-// A failed check's report, and whether the code after it ran.
-std::string check_report(const std::function<void()>& body) {
-    auto buffer = std::make_shared<OutputBuffer>();
-    const SharedOutputBuffer previous = current_capture();
-    set_current_capture(buffer);
-    body();
-    set_current_capture(previous);
-    return copy_capture(*buffer);
-}
-
 TEST(CheckMacros, RecordTheirTextAndGoOn) {
     const std::size_t failed_before = checks_failed_outside_tests();
     bool went_on = false;
-    const std::string report = check_report([&] {
+    const std::string report = test_support::captured_reports([&] {
         const std::vector<std::string> keys{"a", "c"};
         HARNESS_CHECK_EQ(keys.size(), 3u) << "keys " << keys.size();
         HARNESS_CHECK_THAT(keys, unordered_elements_are("c", "b"));

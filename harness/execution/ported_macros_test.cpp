@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "core/capture.hpp"
+#include "execution/captured_reports_for_tests.hpp"
 #include "execution/caught_outcome.hpp"
 #include "execution/failed_checks.hpp"
 #include "harness/assert_panics.hpp"
@@ -69,16 +67,6 @@ TEST(ExceptionCheckMacros, HoldForTheRightExceptionWhateverTheTypeIsWrittenAs) {
     EXPECT_STREQ(caught->what(), "no key 8");
 }
 
-// A failed check's report, and whether the code after it ran.
-std::string reports_of(const std::function<void()>& body) {
-    auto buffer = std::make_shared<OutputBuffer>();
-    const SharedOutputBuffer previous = current_capture();
-    set_current_capture(buffer);
-    body();
-    set_current_capture(previous);
-    return copy_capture(*buffer);
-}
-
 std::vector<std::string> report_messages(const std::string& reports) {
     std::vector<std::string> messages;
     for (std::size_t start = reports.find(":\n"); start != std::string::npos;
@@ -94,7 +82,7 @@ std::vector<std::string> report_messages(const std::string& reports) {
 TEST(ConditionMacros, RecordOrWarnWithTheirTexts) {
     const std::size_t failed_before = checks_failed_outside_tests();
     bool went_on = false;
-    const std::string reports = reports_of([&] {
+    const std::string reports = test_support::captured_reports([&] {
         const int passes = 2;
         HARNESS_CAPTURE(passes)
         HARNESS_CHECK_MESSAGE(passes == 3, "after " << passes << " passes");
@@ -120,7 +108,10 @@ TEST(ConditionMacros, RecordOrWarnWithTheirTexts) {
 }
 
 TEST(ConditionMacros, AFailPanicsWithItsStreamedText) {
-    EXPECT_EQ(assert_panics([] { HARNESS_FAIL("no reply from " << "host" << ':' << 80); }),
+    EXPECT_EQ(assert_panics([] {
+                  HARNESS_FAIL("no reply from "
+                               << "host" << ':' << 80);
+              }),
               "no reply from host:80");
 }
 
