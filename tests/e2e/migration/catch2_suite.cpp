@@ -54,7 +54,7 @@ TEST_CASE("trimming", "[text][fast]") {
     CHECK(trimmed("  ab ") == "ab");
     REQUIRE(trimmed("   ").empty());
     CHECK_THAT(trimmed(" abc"), StartsWith("ab"));
-    CHECK_THAT(trimmed("abc "), EndsWith("bc") );
+    CHECK_THAT(trimmed("abc "), EndsWith("bc"));
     CHECK_THAT(trimmed(" abc "), ContainsSubstring("b"));
 }
 
