@@ -29,7 +29,10 @@ function(harness_e2e_test name)
                     suite_faults readme_suite_example names_program
                     unwind_failure_program misbehaving_program
                     duplicate_names_program ported_suite ported_suite_faulty section_suite
-                    section_suite_faults display_name_twice readme_sections_example)
+                    section_suite_faults display_name_twice readme_sections_example
+                    expected_failures_program tags_program
+                    tags_refused_program ported_catch2 ported_catch2_faulty ported_doctest
+                    ported_doctest_faulty)
         if(TARGET ${program})
             string(TOUPPER ${program} variable)
             list(APPEND environment "${variable}=$<TARGET_FILE:${program}>")

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/setting_names.hpp"
+#include "core/tags.hpp"
 #include "execution/failed_checks.hpp"
 #include "execution/fatal_report.hpp"
 #include "execution/late_failures.hpp"
@@ -70,6 +72,24 @@ std::optional<std::string> bad_names_line(TestList tests) {
             return "error: the ignore message of the test " + name + " is not valid UTF-8\n";
     }
     return std::nullopt;
+}
+
+// A test whose tags are not words in brackets could never be selected by them.
+std::optional<std::string> bad_tags_line(TestList tests) {
+    for (const TestDescriptor* desc : tests)
+        if (!parse_tags(desc->tags))
+            return "error: the tags " + quoted_form(desc->tags) + " of the test " +
+                   quoted_form(desc->name) + " are not words in brackets, such as \"[fast][db]\"\n";
+    return std::nullopt;
+}
+
+// A tag expression that matches no test's tags is a mistake, not a green run.
+std::optional<std::string> unmatched_tags_line(TestList tests, const RunOptions& options) {
+    if (!options.tags) return std::nullopt;
+    for (const TestDescriptor* desc : tests)
+        if (options.tags->matches(*parse_tags(desc->tags))) return std::nullopt;
+    return "error: the tag expression " + quoted_form(options.tags->text()) + " of " +
+           std::string(kTagsVariable) + " matches no test\n";
 }
 
 // The runner that split the run across processes learns that this program honours it.
@@ -208,7 +228,9 @@ int read_options_and_go(TestList tests, const Result<std::vector<std::string>>& 
     if (const auto* fatal = std::get_if<FatalSetting>(&outcome)) panic(fatal->message);
     const auto& parsed = std::get<ParsedCommandLine>(outcome);
     for (const std::string& warning : parsed.warnings) (void)platform::write_stderr(warning);
-    if (const std::optional<std::string> refused = bad_names_line(tests))
+    if (std::optional<std::string> refused = bad_names_line(tests)) return fail_with(*refused);
+    if (std::optional<std::string> refused = bad_tags_line(tests)) return fail_with(*refused);
+    if (std::optional<std::string> refused = unmatched_tags_line(tests, parsed.options))
         return fail_with(*refused);
     return parsed.options.list ? list(tests, parsed.options) : run(tests, parsed.options);
 }

@@ -73,7 +73,10 @@ void register_test(const DeclaredName& declared, const TestOptions& options, Tes
                                  .should_panic = options.should_panic,
                                  .test_kind = options.kind,
                                  .test_fn = test_fn,
-                                 .serial = options.serial};
+                                 .serial = options.serial,
+                                 .may_fail = options.may_fail,
+                                 .should_fail = options.should_fail,
+                                 .tags = options.tags};
     registry().entries.push_back(std::move(entry));
 }
 

@@ -62,6 +62,16 @@ bool balanced_cut(const std::vector<std::string_view>& pieces, std::size_t from,
     return false;
 }
 
+// The condition of a boolean assertion: its first argument when a message argument follows.
+std::string condition_spelling(std::string_view spelled, std::optional<std::string_view> message) {
+    return message ? spelled_argument(spelled, 2, 0) : std::string(trimmed_spelling(spelled));
+}
+
+std::optional<std::string> owned(std::optional<std::string_view> message) {
+    if (!message) return std::nullopt;
+    return std::string(*message);
+}
+
 }  // namespace
 
 std::string relation_tail(const std::string& left, const std::string& right) {
@@ -94,10 +104,21 @@ std::string failure_text(Failure failure, std::string_view streamed) {
 }
 
 Failure boolean_failure(std::string_view spelled, std::optional<std::string_view> message) {
-    const std::string expression =
-        message ? spelled_argument(spelled, 2, 0) : std::string(trimmed_spelling(spelled));
-    Failure failure{.head = "assertion failed: " + expression};
-    if (message) failure.message = std::string(*message);
+    return {.head = "assertion failed: " + condition_spelling(spelled, message),
+            .message = owned(message)};
+}
+
+Failure comparison_failure(std::string_view spelled, std::optional<std::string_view> message,
+                           std::string left, std::string right) {
+    return {.head = "assertion `" + condition_spelling(spelled, message) + "` failed",
+            .tail = relation_tail(left, right),
+            .message = owned(message)};
+}
+
+Failure operand_failure(std::string_view spelled, std::optional<std::string_view> message,
+                        std::string value) {
+    Failure failure = boolean_failure(spelled, message);
+    failure.tail = "\n value: " + value;
     return failure;
 }
 

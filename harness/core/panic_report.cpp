@@ -81,6 +81,7 @@ class ReportWriter {
 
 constexpr std::string_view kPanicked = "panicked";
 constexpr std::string_view kFailedCheck = "failed a check";
+constexpr std::string_view kWarned = "warned";
 
 template <class Out>
 void put_report(Out& out, std::optional<std::string_view> thread_name, std::uint64_t thread_id,
@@ -151,14 +152,27 @@ void write_panic_report(std::string_view message, const PanicLocation& location)
     stop_in_debugger_when_asked();
 }
 
-void write_check_report(std::string_view message, const PanicLocation& location) {
+namespace {
+
+void write_going_on_report(std::string_view message, const PanicLocation& location,
+                           std::string_view what_happened) {
     const ReportSink sink;
     std::lock_guard<std::recursive_mutex> hold(panic_report_mutex());
     ReportWriter writer(sink);
     put_report(writer, platform::current_thread_name(), platform::current_thread_id(), message,
-               location, kFailedCheck);
+               location, what_happened);
     writer.flush();
+}
+
+}  // namespace
+
+void write_check_report(std::string_view message, const PanicLocation& location) {
+    write_going_on_report(message, location, kFailedCheck);
     stop_in_debugger_when_asked();
+}
+
+void write_warning_report(std::string_view message, const PanicLocation& location) {
+    write_going_on_report(message, location, kWarned);
 }
 
 std::string foreign_exception_message(std::string_view type_name,

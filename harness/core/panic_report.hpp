@@ -48,6 +48,10 @@ void write_panic_report(std::string_view message, const PanicLocation& location)
 // in place of "panicked" and without the note or the trace: the thread goes on.
 void write_check_report(std::string_view message, const PanicLocation& location);
 
+// Writes the report of a warning (HARNESS_WARN), with "warned" in place of "panicked": the test
+// neither fails nor stops.
+void write_warning_report(std::string_view message, const PanicLocation& location);
+
 // The message for a thrown object that is not a panic: "test threw an exception of type
 // `{type}`: {what}", or without ": {what}" when it is no std::exception.
 std::string foreign_exception_message(std::string_view type_name,

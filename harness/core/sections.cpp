@@ -28,13 +28,52 @@ void SectionRuns::start_run() {
     left_one_ = false;
     finished_one_ = false;
     unwound_path_.clear();
+    for (Generator& generator : generators_) generator.shown.clear();
+    met_.clear();
 }
 
-bool SectionRuns::another_run_wanted(bool returned) const {
+bool SectionRuns::another_run_wanted(bool returned) {
     const auto& top = root_.children;
     const bool unfinished =
         std::any_of(top.begin(), top.end(), [](const auto& node) { return !node->done; });
-    return finished_one_ && (unfinished || !returned);
+    if (finished_one_ && (unfinished || !returned)) return true;
+    return next_generated_values();
+}
+
+bool SectionRuns::next_generated_values() {
+    while (!generators_.empty()) {
+        Generator& last = generators_.back();
+        if (++last.index < last.count) {
+            root_.children.clear();
+            return true;
+        }
+        generators_.pop_back();
+    }
+    return false;
+}
+
+std::size_t SectionRuns::generator_index(std::size_t line, std::size_t column, std::size_t count) {
+    auto found = std::find_if(generators_.begin(), generators_.end(), [&](const Generator& g) {
+        return g.line == line && g.column == column;
+    });
+    if (found == generators_.end()) {
+        generators_.push_back({.line = line, .column = column});
+        found = generators_.end() - 1;
+    }
+    found->count = count;
+    met_.push_back(static_cast<std::size_t>(found - generators_.begin()));
+    return found->index < count ? found->index : count - 1;
+}
+
+void SectionRuns::show_generated(std::string shown) {
+    if (!met_.empty()) generators_[met_.back()].shown = std::move(shown);
+}
+
+std::string SectionRuns::generated_lines() const {
+    std::string lines;
+    for (const std::size_t met : met_)
+        if (!generators_[met].shown.empty()) lines += "\ngenerated: " + generators_[met].shown;
+    return lines;
 }
 
 bool SectionRuns::enter(std::string_view name, std::size_t line) {
@@ -97,7 +136,7 @@ std::string with_section(std::string message) {
     if (t_section_runs == nullptr) return message;
     const std::string path = t_section_runs->path();
     if (!path.empty()) message += "\nsection: " + path;
-    return message;
+    return message + t_section_runs->generated_lines();
 }
 
 namespace detail {

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "harness/generate.hpp"
+#include "harness/panic.hpp"
 #include "harness/section.hpp"
 
 namespace harness {
@@ -195,6 +197,99 @@ TEST(SectionGuard, OnAThreadWithoutRunsEverySectionIsEntered) {
     });
     other.join();
     EXPECT_EQ(seen, "ab|");
+}
+
+void one_generator(std::string& seen, int) {
+    seen += std::to_string(HARNESS_GENERATE(1, 2, 3));
+}
+
+void two_generators(std::string& seen, int) {
+    const int tens = HARNESS_GENERATE(1, 2);
+    const int ones = HARNESS_GENERATE(range(0, 2));
+    seen += std::to_string(tens) + std::to_string(ones);
+}
+
+void generator_and_sections(std::string& seen, int) {
+    seen += std::to_string(HARNESS_GENERATE(1, 2));
+    HARNESS_SECTION("a") {
+        seen += "a";
+    }
+    HARNESS_SECTION("b") {
+        seen += "b";
+    }
+}
+
+void generator_in_a_section(std::string& seen, int) {
+    HARNESS_SECTION("a") {
+        seen += "a" + std::to_string(HARNESS_GENERATE(1, 2));
+    }
+    HARNESS_SECTION("b") {
+        seen += "b";
+    }
+}
+
+void failing_value(std::string& seen, int) {
+    const int value = HARNESS_GENERATE(1, 2, 3);
+    seen += std::to_string(value);
+    if (value == 2) throw std::runtime_error("two");
+}
+
+void from_a_container(std::string& seen, int) {
+    const std::vector<std::string> names{"p", "q"};
+    seen += HARNESS_GENERATE(from_range(names));
+}
+
+void stepped_ranges(std::string& seen, int) {
+    const int down = HARNESS_GENERATE(range(10, 0, -4));
+    const double quarter = HARNESS_GENERATE(range(0.0, 1.0, 0.25));
+    seen += std::to_string(down) + ":" + std::to_string(static_cast<int>(quarter * 4));
+}
+
+TEST(Generators, RunTheBodyOncePerValueWithEverySection) {
+    const RunsCase cases[] = {
+        {"one generator", one_generator, "1|2|3"},
+        {"the last generator met varies fastest", two_generators, "10|11|20|21"},
+        {"every section with every value", generator_and_sections, "1a|1b|2a|2b"},
+        {"a generator inside a section", generator_in_a_section, "a1|b|a2|b"},
+        {"a failing value lets the next run", failing_value, "1|2!|3"},
+        {"the elements of a container", from_a_container, "p|q"},
+        {"steps down and in fractions", stepped_ranges,
+         "10:0|10:1|10:2|10:3|6:0|6:1|6:2|6:3|2:0|2:1|2:2|2:3"},
+    };
+    for (const RunsCase& c : cases) EXPECT_EQ(runs_of(c.body), c.runs) << c.what;
+}
+
+TEST(Generators, FailuresShowTheValuesAfterTheSection) {
+    SectionRuns sections;
+    std::vector<std::string> messages;
+    do {
+        sections.start_run();
+        const std::string name = HARNESS_GENERATE(from_range(std::vector<std::string>{"x"}));
+        HARNESS_SECTION("a") {
+            const int value = HARNESS_GENERATE(1, 2);
+            messages.push_back(with_section("boom " + name + std::to_string(value)));
+        }
+    } while (sections.another_run_wanted(true));
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "boom x1\nsection: a\ngenerated: from_range(std::vector<std::string>"
+                            "{\"x\"}) = \"x\"\ngenerated: (1, 2) = 1",
+                            "boom x2\nsection: a\ngenerated: from_range(std::vector<std::string>"
+                            "{\"x\"}) = \"x\"\ngenerated: (1, 2) = 2"}));
+}
+
+TEST(Generators, AGeneratorWithoutValuesPanics) {
+    SectionRuns sections;
+    sections.start_run();
+    const std::vector<int> none;
+    try {
+        static_cast<void>(HARNESS_GENERATE(from_range(none)));
+        ADD_FAILURE() << "no panic";
+    } catch (const PanicUnwind& unwind) {
+        EXPECT_EQ(unwind.message(), "the generator from_range(none) gives no value");
+    }
+    EXPECT_EQ(range(5, 5).size(), 0u);
+    EXPECT_EQ(range(0, 10, 0).size(), 0u);
+    EXPECT_EQ(range(0, 10, -1).size(), 0u);
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ inline constexpr std::string_view kBacktraceVariable = "HARNESS_BACKTRACE";
 // "1": a failure stops in the debugger attached to the program, if any.
 inline constexpr std::string_view kBreakOnFailureVariable = "HARNESS_BREAK_ON_FAILURE";
 
+// A tag expression: only the tests whose tags it matches run or are listed.
+inline constexpr std::string_view kTagsVariable = "HARNESS_TAGS";
+
 // Set by CI runners that split a program's tests across machines.
 inline constexpr std::string_view kTotalShardsVariable = "TEST_TOTAL_SHARDS";
 inline constexpr std::string_view kShardIndexVariable = "TEST_SHARD_INDEX";

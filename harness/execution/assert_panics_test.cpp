@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "assertion failed: list.empty()"},
         CaughtCase{"a boolean assertion with a message",
                    [] { HARNESS_ASSERT(1 + 1 == 3, "arithmetic still works"); },
-                   "assertion failed: 1 + 1 == 3: arithmetic still works"},
+                   "assertion `1 + 1 == 3` failed: arithmetic still works\n  left: 2\n right: 3"},
         CaughtCase{"a boolean assertion quotes nothing",
                    [] { HARNESS_ASSERT(std::string("a\"b").empty()); },
                    "assertion failed: std::string(\"a\\\"b\").empty()"}),

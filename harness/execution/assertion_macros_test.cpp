@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/capture.hpp"
+#include "execution/captured_reports_for_tests.hpp"
 #include "execution/failed_checks.hpp"
 #include "harness/assert.hpp"
 #include "harness/assert_panics.hpp"
@@ -85,7 +85,49 @@ INSTANTIATE_TEST_SUITE_P(
                       const char* none = nullptr;
                       HARNESS_ASSERT(1 > 2) << true << ' ' << none << ' ' << std::hex << 255;
                   },
-                  "assertion failed: 1 > 2: true nullptr ff"},
+                  "assertion `1 > 2` failed: true nullptr ff\n  left: 1\n right: 2"},
+        MacroCase{"a comparison shows its values as the relational macros do",
+                  [] {
+                      const int cached_weight = 2001;
+                      HARNESS_ASSERT(cached_weight <= kCacheSize + kCacheSize / 10);
+                  },
+                  "assertion `cached_weight <= kCacheSize + kCacheSize / 10` failed\n"
+                  "  left: 2001\n right: 1100"},
+        MacroCase{"a comparison with a message argument and a streamed one",
+                  [] { HARNESS_ASSERT(1 + 1 == 3, "sum") << " of " << 2; },
+                  "assertion `1 + 1 == 3` failed: sum of 2\n  left: 2\n right: 3"},
+        MacroCase{"a comparison of texts by content",
+                  [] { HARNESS_ASSERT(std::string("ab") != "ab"); },
+                  "assertion `std::string(\"ab\") != \"ab\"` failed\n"
+                  "  left: \"ab\"\n right: \"ab\""},
+        MacroCase{"a comparison with a template comma",
+                  [] {
+                      HARNESS_ASSERT(std::map<int, int>{{1, 2}}.size() > 1u);
+                  },
+                  "assertion `std::map<int, int>{{1, 2}}.size() > 1u` failed\n"
+                  "  left: 1\n right: 1"},
+        MacroCase{"comparisons joined by && keep the expression only",
+                  [] {
+                      const int one = 1;
+                      HARNESS_ASSERT(one == 1 && one == 2);
+                  },
+                  "assertion failed: one == 1 && one == 2"},
+        MacroCase{"a chained comparison keeps the expression only",
+                  [] { HARNESS_ASSERT(3 > 2 > 1); }, "assertion failed: 3 > 2 > 1"},
+        MacroCase{"a parenthesised comparison keeps the expression only",
+                  [] { HARNESS_ASSERT((1 == 2)); }, "assertion failed: (1 == 2)"},
+        MacroCase{"a negation keeps the expression only",
+                  [] {
+                      const bool ok = true;
+                      HARNESS_ASSERT(!ok);
+                  },
+                  "assertion failed: !ok"},
+        MacroCase{"a value that is not a bool shows it",
+                  [] {
+                      const std::size_t remaining = 0;
+                      HARNESS_ASSERT(remaining, "rows left");
+                  },
+                  "assertion failed: remaining: rows left\n value: 0"},
         MacroCase{"a value without operator<< streams as its text",
                   [] {
                       HARNESS_ASSERT(false) << std::vector<int>{1, 2};
@@ -117,6 +159,38 @@ TEST(AssertionMacros, EvaluateEachArgumentOnceAndTheStreamOnlyOnFailure) {
     assert_panics([&] { HARNESS_ASSERT_GT(++evaluated, 9) << ++streamed; });
     EXPECT_EQ(evaluated, 4);
     EXPECT_EQ(streamed, 1);
+    int right = 0;
+    EXPECT_EQ(assert_panics([&] { HARNESS_ASSERT(++evaluated == ++right) << ++streamed; }),
+              "assertion `++evaluated == ++right` failed: 2\n  left: 5\n right: 1");
+    EXPECT_EQ(evaluated, 5);
+    EXPECT_EQ(right, 1);
+}
+
+struct Flags {
+    unsigned ready : 1;
+    unsigned level : 3;
+};
+
+// Conditions that are not one plain comparison hold and fail as the built-in operators decide.
+TEST(AssertionMacros, KeepTheMeaningOfEveryOtherCondition) {
+    const Flags flags{1, 5};
+    const int* none = nullptr;
+    const unsigned mask = 6;
+    HARNESS_ASSERT(flags.level == 5);
+    HARNESS_ASSERT(none == 0);
+    HARNESS_ASSERT(0 == none);
+    HARNESS_ASSERT(none == nullptr);
+    HARNESS_ASSERT((1 <=> 2) < 0);
+    HARNESS_ASSERT(0 > (1 <=> 2));
+    HARNESS_ASSERT(mask & 2u);
+    HARNESS_ASSERT(mask == 6 & flags.ready);
+    HARNESS_ASSERT(mask ^ 6u | 1u);
+    HARNESS_ASSERT(none == nullptr || *none == 1);
+    HARNESS_ASSERT(none ? *none == 1 : flags.ready == 1);
+    HARNESS_ASSERT(mask == 6 == true);
+    EXPECT_EQ(assert_panics([&] { HARNESS_ASSERT(none != nullptr && *none == 1); }),
+              "assertion failed: none != nullptr && *none == 1");
+    EXPECT_EQ(assert_panics([&] { HARNESS_ASSERT(mask & 1u); }), "assertion failed: mask & 1u");
 }
 
 TEST(AssertionMacros, AreOneStatementBeforeAnElse) {
@@ -128,36 +202,28 @@ TEST(AssertionMacros, AreOneStatementBeforeAnElse) {
     EXPECT_TRUE(in_else);
 }
 
-// A failed check's report, and whether the code after it ran.
-std::string check_report(const std::function<void()>& body) {
-    auto buffer = std::make_shared<OutputBuffer>();
-    const SharedOutputBuffer previous = current_capture();
-    set_current_capture(buffer);
-    body();
-    set_current_capture(previous);
-    return copy_capture(*buffer);
-}
-
 TEST(CheckMacros, RecordTheirTextAndGoOn) {
     const std::size_t failed_before = checks_failed_outside_tests();
     bool went_on = false;
-    const std::string report = check_report([&] {
+    const std::string report = test_support::captured_reports([&] {
         const std::vector<std::string> keys{"a", "c"};
         HARNESS_CHECK_EQ(keys.size(), 3u) << "keys " << keys.size();
         HARNESS_CHECK_THAT(keys, unordered_elements_are("c", "b"));
         HARNESS_CHECK(keys.empty(), "none left");
         HARNESS_CHECK_NEAR(1.0, 1.5, 0.25);
+        HARNESS_CHECK(keys[0] == "b") << "first key";
         went_on = true;
     });
     EXPECT_TRUE(went_on);
-    EXPECT_EQ(checks_failed_outside_tests() - failed_before, 4u);
+    EXPECT_EQ(checks_failed_outside_tests() - failed_before, 5u);
     for (const char* text :
          {"\nassertion `keys.size() == 3u` failed: keys 2\n  left: 2\n right: 3\n",
           "\nassertion `keys matches expected` failed\n   value: [\"a\", \"c\"]\n"
           "expected: elements in any order are [\"c\", \"b\"]\n",
           "\nassertion failed: keys.empty(): none left\n",
           "\nassertion `|1.0 - 1.5| <= 0.25` failed\n      left: 1.0\n     right: 1.5\n"
-          " tolerance: 0.25\n"})
+          " tolerance: 0.25\n",
+          "\nassertion `keys[0] == \"b\"` failed: first key\n  left: \"a\"\n right: \"b\"\n"})
         EXPECT_NE(report.find(text), std::string::npos) << text << "\nin\n" << report;
 }
 

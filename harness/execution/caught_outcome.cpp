@@ -1,8 +1,10 @@
 #include "execution/caught_outcome.hpp"
 
 #include <exception>
+#include <optional>
 #include <string>
 
+#include "core/exception_translators.hpp"
 #include "core/panic_report.hpp"
 #include "harness/panic.hpp"
 
@@ -16,6 +18,8 @@ CallOutcome current_exception_outcome() {
     } catch (const std::exception& error) {
         return CallOutcome::threw_exception(current_exception_type_name(), error.what());
     } catch (...) {
+        if (std::optional<std::string> translated = detail::translated_current_exception())
+            return CallOutcome::threw_exception(current_exception_type_name(), *translated);
         return CallOutcome::panicked_with_other(current_exception_type_name());
     }
 }

@@ -7,6 +7,9 @@
 #include <limits>
 #include <string>
 
+#include "harness/assert_panics.hpp"
+#include "harness/comparison_macros.hpp"
+
 namespace harness {
 namespace {
 
@@ -122,6 +125,44 @@ TEST(NearAssertion, ARelativeToleranceScalesWithTheLargerMagnitude) {
               "      left: 1.0\n"
               "     right: 1.5\n"
               " tolerance: 0.25");
+}
+
+TEST(NearAssertion, AToleranceInUlpsCountsRepresentableSteps) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double max = std::numeric_limits<double>::max();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        double left, right;
+        std::uint64_t count;
+        bool holds;
+    };
+    const Case cases[] = {
+        {1.0, std::nextafter(1.0, 2.0), 1, true},
+        {1.0, std::nextafter(std::nextafter(1.0, 2.0), 2.0), 1, false},
+        {1.0, std::nextafter(std::nextafter(1.0, 2.0), 2.0), 2, true},
+        {0.1 + 0.2, 0.3, 1, true},
+        {0.0, -0.0, 0, true},
+        {tiny, -tiny, 2, true},
+        {tiny, -tiny, 1, false},
+        {max, inf, 1, true},
+        {-inf, inf, 100, false},
+        {std::nan(""), std::nan(""), 1000, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(near_message(c.left, c.right, ulps(c.count)) == "held", c.holds)
+            << c.left << " " << c.right << " " << c.count;
+    EXPECT_EQ(near_message(1.0, 1.5, ulps(4)),
+              "assertion `|left - right| <= tolerance ulps` failed\n"
+              "      left: 1.0\n"
+              "     right: 1.5\n"
+              " tolerance: 4");
+    EXPECT_TRUE(detail::near_holds(1.0f, std::nextafter(1.0f, 2.0f), ulps(1)));
+    EXPECT_FALSE(detail::near_holds(1.0, double(std::nextafter(1.0f, 2.0f)), ulps(1)));
+    EXPECT_EQ(assert_panics([] { HARNESS_ASSERT_NEAR(1.0, 1.5, ulps(4)); }),
+              "assertion `|1.0 - 1.5| <= ulps(4)` failed\n"
+              "      left: 1.0\n"
+              "     right: 1.5\n"
+              " tolerance: ulps(4)");
 }
 
 TEST(NearAssertion, EqualInfinitiesAreNearWithAnAbsoluteToleranceToo) {

@@ -44,15 +44,28 @@ namespace detail {
 
 void fail(OnFailure on_failure, std::string text, SourceLocation location) {
     if (on_failure == OnFailure::panic) panic(std::move(text), location);
+    if (on_failure == OnFailure::warn) {
+        write_warning_report(with_notes(std::move(text)), PanicLocation::from(location));
+        return;
+    }
     record(std::move(text), location);
 }
 
 std::string near_text(const std::string& left, const std::string& right,
-                      const std::string& tolerance, bool relative,
+                      const std::string& tolerance, Tolerance kind,
                       std::optional<std::string_view> message) {
-    std::string text = relative
-                           ? "assertion `|left - right| <= tolerance * max(|left|, |right|)` failed"
-                           : "assertion `|left - right| <= tolerance` failed";
+    std::string text;
+    switch (kind) {
+        case Tolerance::absolute:
+            text = "assertion `|left - right| <= tolerance` failed";
+            break;
+        case Tolerance::relative:
+            text = "assertion `|left - right| <= tolerance * max(|left|, |right|)` failed";
+            break;
+        case Tolerance::ulps:
+            text = "assertion `|left - right| <= tolerance ulps` failed";
+            break;
+    }
     if (message) text += ": " + std::string(*message);
     return text + near_tail(left, right, tolerance);
 }

@@ -127,6 +127,10 @@ class Runner {
 
     Status finish(CompletedTest done, std::optional<platform::JoinHandle> handle) {
         if (handle) done.outcome = outcome_after_join(std::move(done.outcome), handle->join());
+        const bool failed = done.outcome.is_failing();
+        done.outcome = outcome_after_expected_failure(done.entry.desc, std::move(done.outcome));
+        // A failure that may happen is reported as a skip with that reason.
+        if (failed && done.entry.desc.may_fail) done.entry.desc.ignore_message = kFailedAsItMay;
         stopped_ = options_.fail_fast && done.outcome.is_failing();
         return sink_.test_completed(std::move(done));
     }

@@ -63,6 +63,14 @@ TestOutcome outcome_after_checks(TestOutcome outcome, std::size_t failed_checks)
     return {TestOutcome::Kind::failed, {}, {}};
 }
 
+TestOutcome outcome_after_expected_failure(const TestDescriptor& desc, TestOutcome outcome) {
+    if (desc.may_fail && outcome.is_failing()) return {TestOutcome::Kind::ignored, {}, {}, true};
+    if (!desc.should_fail) return outcome;
+    if (outcome.is_failing()) return {};
+    if (outcome.kind == TestOutcome::Kind::ok) return failed_with(std::string(kDidNotFail));
+    return outcome;
+}
+
 TestOutcome outcome_after_join(TestOutcome outcome, bool thread_panicked) {
     if (thread_panicked && outcome.kind == TestOutcome::Kind::ok)
         return failed_with(std::string(kPanickedAfterSuccess));

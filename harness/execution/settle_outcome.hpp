@@ -68,6 +68,14 @@ TestOutcome settle_outcome(const TestDescriptor& desc, const CallOutcome& call,
 // skipped or panicked as it should have.
 TestOutcome outcome_after_checks(TestOutcome outcome, std::size_t failed_checks);
 
+inline constexpr std::string_view kFailedAsItMay = "failed, as it may";
+inline constexpr std::string_view kDidNotFail = "test did not fail as expected";
+
+// The final verdict for a test declared to fail: a failure of a test that may fail becomes a
+// skip whose reason is kFailedAsItMay; a test that should fail passes when it failed and fails
+// with kDidNotFail when it passed. Any other outcome stays.
+TestOutcome outcome_after_expected_failure(const TestDescriptor& desc, TestOutcome outcome);
+
 // An ok outcome whose thread then ended by a panic becomes a failure; any other stays.
 TestOutcome outcome_after_join(TestOutcome outcome, bool thread_panicked);
 

@@ -181,5 +181,36 @@ TEST(OutcomeAfterChecks, FailedChecksFailEveryOutcomeThatIsNotFailingAlready) {
     }
 }
 
+TEST(OutcomeAfterExpectedFailure, AFailureMayHappenOrMustHappen) {
+    TestDescriptor may_fail = descriptor({});
+    may_fail.may_fail = true;
+    TestDescriptor should_fail = descriptor({});
+    should_fail.should_fail = true;
+    struct Case {
+        const TestDescriptor& desc;
+        TestOutcome outcome;
+        Kind kind;
+        std::string message;
+    };
+    const Case cases[] = {
+        {may_fail, {Kind::failed, {}, {}}, Kind::ignored, ""},
+        {may_fail, {Kind::failed_with_message, "why", {}}, Kind::ignored, ""},
+        {may_fail, {Kind::time_limit_exceeded, {}, {}}, Kind::ignored, ""},
+        {may_fail, {}, Kind::ok, ""},
+        {should_fail, {Kind::failed, {}, {}}, Kind::ok, ""},
+        {should_fail, {Kind::failed_with_message, "why", {}}, Kind::ok, ""},
+        {should_fail, {}, Kind::failed_with_message, "test did not fail as expected"},
+        {should_fail, {Kind::ignored, {}, {}, true}, Kind::ignored, ""},
+        {descriptor({}), {Kind::failed, {}, {}}, Kind::failed, ""},
+    };
+    for (const Case& c : cases) {
+        const TestOutcome settled = outcome_after_expected_failure(c.desc, c.outcome);
+        EXPECT_EQ(settled.kind, c.kind);
+        EXPECT_EQ(settled.message, c.message);
+    }
+    EXPECT_TRUE(
+        outcome_after_expected_failure(may_fail, {Kind::failed, {}, {}}).skipped_at_run_time);
+}
+
 }  // namespace
 }  // namespace harness

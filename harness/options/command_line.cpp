@@ -42,7 +42,8 @@ class OptionChecks {
               &OptionChecks::fill_logfile, &OptionChecks::fill_ignored_mode,
               &OptionChecks::fill_filters, &OptionChecks::fill_no_capture,
               &OptionChecks::fill_test_threads, &OptionChecks::fill_color,
-              &OptionChecks::fill_format, &OptionChecks::fill_ci_settings}) {
+              &OptionChecks::fill_format, &OptionChecks::fill_ci_settings,
+              &OptionChecks::fill_tags}) {
             if (Check stopped = (this->*step)()) {
                 if (stopped->fatal) return FatalSetting{std::move(stopped->message)};
                 return CommandLineError{std::move(stopped->message)};
@@ -66,6 +67,16 @@ class OptionChecks {
     bool variable_says_yes(std::string_view name) const {
         const std::optional<std::string> value = env_(name);
         return value && *value != "0";
+    }
+
+    Check fill_tags() {
+        const std::optional<std::string> text = env_(kTagsVariable);
+        if (!text) return std::nullopt;
+        options_.tags = TagExpression::parse(*text);
+        if (!options_.tags)
+            return error(std::string(kTagsVariable) + " is `" + *text +
+                         "`, should be a tag expression such as `[fast]~[db],[io]`");
+        return std::nullopt;
     }
 
     Check fill_unstable_permission() {

@@ -411,15 +411,19 @@ TEST(CommandLine, ConsultsOnlyTheSettingsItNeedsInCheckOrder) {
         std::vector<std::string> looked_up;
     };
     const std::vector<Case> cases{
-        {{}, {"HARNESS_NOCAPTURE", "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "XML_OUTPUT_FILE"}},
-        {{"--no-capture"}, {"TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "XML_OUTPUT_FILE"}},
+        {{},
+         {"HARNESS_NOCAPTURE", "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "XML_OUTPUT_FILE",
+          "HARNESS_TAGS"}},
+        {{"--no-capture"},
+         {"TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "XML_OUTPUT_FILE", "HARNESS_TAGS"}},
         {{"-Z", "x"}, {"HARNESS_BOOTSTRAP"}},
         {unstable({}),
          {"HARNESS_BOOTSTRAP", "HARNESS_SHUFFLE", "HARNESS_SHUFFLE_SEED", "HARNESS_NOCAPTURE",
-          "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "XML_OUTPUT_FILE"}},
+          "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "XML_OUTPUT_FILE", "HARNESS_TAGS"}},
         {unstable({"--report-time", "--shuffle", "--shuffle-seed=1", "--nocapture"}),
          {"HARNESS_BOOTSTRAP", "HARNESS_TEST_TIME_UNIT", "HARNESS_TEST_TIME_INTEGRATION",
-          "HARNESS_TEST_TIME_DOCTEST", "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "XML_OUTPUT_FILE"}},
+          "HARNESS_TEST_TIME_DOCTEST", "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "XML_OUTPUT_FILE",
+          "HARNESS_TAGS"}},
     };
     for (const Case& c : cases) {
         const FakeEnvironment env(kGate);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/tags.hpp"
 #include "options/time_options.hpp"
 
 namespace harness {
@@ -50,6 +51,8 @@ struct RunOptions {
     std::optional<ShardChoice> shard;
     std::optional<std::filesystem::path> shard_status_file;
     std::optional<std::filesystem::path> xml_output_file;
+    // From HARNESS_TAGS: only tests whose tags match are selected.
+    std::optional<TagExpression> tags;
 };
 
 }  // namespace harness

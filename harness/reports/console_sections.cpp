@@ -68,6 +68,8 @@ namespace {
 std::string_view mode_of(const TestDescriptor& desc) {
     if (desc.ignore) return {};
     if (desc.should_panic.wanted()) return "should panic";
+    if (desc.may_fail) return "may fail";
+    if (desc.should_fail) return "should fail";
     if (desc.compile_fail) return "compile fail";
     if (desc.compile_only) return "compile";
     return {};
@@ -89,7 +91,9 @@ std::string timeout_notice_text(const TestEntry& entry) {
 }
 
 std::string discovered_text(const TestDescriptor& desc, std::string_view kind_word) {
-    return std::string(desc.name) + ": " + std::string(kind_word) + "\n";
+    std::string text = std::string(desc.name) + ": " + std::string(kind_word);
+    if (!desc.tags.empty()) text += " " + std::string(desc.tags);
+    return text + "\n";
 }
 
 std::string discovery_summary_text(std::size_t tests, std::size_t benchmarks) {

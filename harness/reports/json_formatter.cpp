@@ -1,6 +1,10 @@
 #include "reports/json_formatter.hpp"
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/tags.hpp"
 
 #include "platform/utf8_path.hpp"
 #include "reports/json_float.hpp"
@@ -59,6 +63,9 @@ Status JsonFormatter::test_discovered(const TestDescriptor& desc, std::string_vi
         .integer("end_col", desc.end_col);
     // Only a serial test says so: CTest discovery registers it to run alone.
     if (desc.serial) line.boolean("serial", true);
+    // Only a tagged test has tags: CTest discovery gives them as labels.
+    if (!desc.tags.empty())
+        line.texts("tags", parse_tags(desc.tags).value_or(std::vector<std::string_view>{}));
     return output_.write(line.finish());
 }
 

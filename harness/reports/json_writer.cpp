@@ -83,6 +83,18 @@ JsonLine& JsonLine::floating(std::string_view key, double value) {
     return *this;
 }
 
+JsonLine& JsonLine::texts(std::string_view key, std::span<const std::string_view> values) {
+    begin_member(key);
+    line_ += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        line_ += i == 0 ? "\"" : ", \"";
+        append_json_escaped(line_, values[i]);
+        line_ += '"';
+    }
+    line_ += ']';
+    return *this;
+}
+
 JsonLine& JsonLine::boolean(std::string_view key, bool value) {
     begin_member(key);
     line_ += value ? "true" : "false";

@@ -14,6 +14,7 @@
 //   out.write(line.finish());                   // `" }\n`
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,8 @@ class JsonLine {
     JsonLine& integer(std::string_view key, std::uint64_t value);
     JsonLine& floating(std::string_view key, double value);
     JsonLine& boolean(std::string_view key, bool value);
+    // An array of texts: ["a", "b"].
+    JsonLine& texts(std::string_view key, std::span<const std::string_view> values);
     // A text member whose value is `bytes` decoded as lossy UTF-8. A value of at most
     // platform::kDecodingPieceBytes bytes joins the line like text() does, so that the line stays
     // one write. A larger one is too large to hold twice: the line so far is written to `out`, then

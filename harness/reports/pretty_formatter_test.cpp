@@ -122,6 +122,10 @@ TEST(PrettyFormatterTest, ResultLinePerOutcomeAndMode) {
     compile_fail.desc.compile_fail = true;
     TestEntry compile_only = entry_named("c");
     compile_only.desc.compile_only = true;
+    TestEntry may_fail = entry_named("m");
+    may_fail.desc.may_fail = true;
+    TestEntry should_fail = entry_named("s");
+    should_fail.desc.should_fail = true;
     TestEntry ignored = entry_named("i");
     ignored.desc.ignore = true;
     ignored.desc.should_panic = harness::should_panic();  // ignored tests have no mode
@@ -146,6 +150,8 @@ TEST(PrettyFormatterTest, ResultLinePerOutcomeAndMode) {
         {should_panic_with_text, outcome_of(Kind::ok), "test p - should panic ... <c:2>ok</c>\n"},
         {compile_fail, outcome_of(Kind::ok), "test c - compile fail ... <c:2>ok</c>\n"},
         {compile_only, outcome_of(Kind::ok), "test c - compile ... <c:2>ok</c>\n"},
+        {may_fail, outcome_of(Kind::ok), "test m - may fail ... <c:2>ok</c>\n"},
+        {should_fail, outcome_of(Kind::ok), "test s - should fail ... <c:2>ok</c>\n"},
     };
     RunTally tally;
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/tags.hpp"
 #include "selection/name_match.hpp"
 
 namespace harness {
@@ -25,6 +26,9 @@ std::vector<TestEntry> select_tests(TestList tests, const RunOptions& options) {
         if (!options.skip.empty() && any_pattern_matches(desc->name, options.skip, options.exact))
             continue;
         if (options.exclude_should_panic && desc->should_panic.wanted()) continue;
+        if (options.tags && !options.tags->matches(
+                                parse_tags(desc->tags).value_or(std::vector<std::string_view>{})))
+            continue;
         if (options.ignored_mode == IgnoredMode::only_ignored && !desc->ignore) continue;
         TestEntry entry{*desc, desc->test_fn.is_bench() ? EntryKind::bench : EntryKind::plain};
         if (options.ignored_mode != IgnoredMode::exclude_ignored) entry.desc.ignore = false;

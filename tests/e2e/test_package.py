@@ -82,6 +82,8 @@ class Package(unittest.TestCase):
         self.assertEqual(properties["WORKING_DIRECTORY"], os.path.join(build, "work"))
         self.assertEqual(properties["ENVIRONMENT"], ["ODD_PROPERTY=yes"])
         self.assertEqual(properties["LABELS"], ["harness", "odd", "test"])
+        tagged = {p["name"]: p["value"] for p in tests["odd.plain.x"]["properties"]}
+        self.assertEqual(tagged["LABELS"], ["db", "fast", "harness", "odd", "test"])
 
         failed = self.ctest_failed(build, "-R", r"^(odd|pre_test)\.")
         self.assertEqual(set(failed), as_in_xml({f"odd.{n}.x" for n in ODD_NAMES} |

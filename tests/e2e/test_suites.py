@@ -202,7 +202,7 @@ class FailingCases(unittest.TestCase):
         for shown in ["  left: nullptr\n right: \"text\"\n", "  left: 'a'\n right: 'b'\n",
                       "assertion `|left - right| <= tolerance` failed: sum\n"
                       "      left: 0.30000000000000004\n     right: 0.4\n tolerance: 0.01\n",
-                      "assertion failed: 1 + 1 == 3\n",
+                      "assertion `1 + 1 == 3` failed\n  left: 2\n right: 3\n",
                       "failed: fatal relation\n  left: 5\n right: 2\nnote: case 3 of 16\n"]:
             self.assertIn(shown, out)
         self.assertRegex(out, r"  left: 0x[0-9a-f]+\n right: 0x0\n")

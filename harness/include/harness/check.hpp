@@ -4,6 +4,7 @@
 //   harness::assert_lt(used, capacity);                 // fatal: the test ends here
 //   harness::assert_near(mean, 2.5, 1e-9, "mean of the table");
 //   harness::check_near(total, 1e12, harness::relative(1e-9));  // relative to the larger value
+//   harness::check_near(sum, 0.3, harness::ulps(4));    // at most 4 representable steps apart
 //   harness::check_eq(codec.name(), "snappy");          // records a failure and goes on
 //   harness::check_ge(read, 16u);
 //   HARNESS_CHECK(cache.empty());                       // shows the expression
@@ -15,6 +16,7 @@
 // goes to standard error and the run fails at its end. Integers of mixed signedness compare by
 // value. Each message shows both values, and the notes alive on the thread (harness::note).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,10 +91,12 @@ void compare(OnFailure on_failure, const L& left, const R& right,
          location);
 }
 
-// The text of a failed near-comparison, with both values and the tolerance, absolute or
-// relative to the larger magnitude of the two.
+enum class Tolerance { absolute, relative, ulps };
+
+// The text of a failed near-comparison, with both values and the tolerance: absolute, relative
+// to the larger magnitude of the two, or a count of units in the last place.
 std::string near_text(const std::string& left, const std::string& right,
-                      const std::string& tolerance, bool relative,
+                      const std::string& tolerance, Tolerance kind,
                       std::optional<std::string_view> message);
 
 }  // namespace detail
@@ -112,17 +116,40 @@ inline std::string debug_form(const Relative& tolerance) {
     return "relative(" + value_text(tolerance.fraction) + ")";
 }
 
+// A tolerance in units in the last place: check_near(a, b, harness::ulps(4)) holds when at most
+// three representable values lie between a and b (of float when both are floats, else of
+// double). Zero and minus zero are 0 apart; a NaN is never near.
+struct Ulps {
+    std::uint64_t count;
+};
+
+constexpr Ulps ulps(std::uint64_t count) {
+    return {count};
+}
+
+inline std::string debug_form(const Ulps& tolerance) {
+    return "ulps(" + value_text(tolerance.count) + ")";
+}
+
 namespace detail {
 
 // Whether `left` and `right` are equal (infinities included) or at most `tolerance` apart (when
 // `relative`, that fraction of the larger magnitude of the two); otherwise a NaN anywhere fails.
 bool doubles_near(double left, double right, double tolerance, bool relative);
 
+// Whether at most `count` steps of representable values lead from `left` to `right`.
+bool doubles_within_ulps(double left, double right, std::uint64_t count);
+bool floats_within_ulps(float left, float right, std::uint64_t count);
+
 template <class L, class R, class T>
 bool near_holds(const L& left, const R& right, const T& tolerance) {
+    if constexpr (std::is_same_v<T, Ulps> && std::is_same_v<L, float> && std::is_same_v<R, float>)
+        return floats_within_ulps(left, right, tolerance.count);
     const auto l = static_cast<double>(left);
     const auto r = static_cast<double>(right);
-    if constexpr (std::is_same_v<T, Relative>)
+    if constexpr (std::is_same_v<T, Ulps>)
+        return doubles_within_ulps(l, r, tolerance.count);
+    else if constexpr (std::is_same_v<T, Relative>)
         return doubles_near(l, r, tolerance.fraction, true);
     else
         return doubles_near(l, r, static_cast<double>(tolerance), false);
@@ -132,14 +159,18 @@ template <class L, class R, class T>
 void compare_near(OnFailure on_failure, const L& left, const R& right, const T& tolerance,
                   std::optional<std::string_view> message, SourceLocation location) {
     if (near_holds(left, right, tolerance)) return;
-    constexpr bool is_relative = std::is_same_v<T, Relative>;
     std::string shown_tolerance;
-    if constexpr (is_relative)
+    Tolerance kind = Tolerance::absolute;
+    if constexpr (std::is_same_v<T, Relative>) {
         shown_tolerance = value_text(tolerance.fraction);
-    else
+        kind = Tolerance::relative;
+    } else if constexpr (std::is_same_v<T, Ulps>) {
+        shown_tolerance = value_text(tolerance.count);
+        kind = Tolerance::ulps;
+    } else {
         shown_tolerance = value_text(tolerance);
-    fail(on_failure,
-         near_text(value_text(left), value_text(right), shown_tolerance, is_relative, message),
+    }
+    fail(on_failure, near_text(value_text(left), value_text(right), shown_tolerance, kind, message),
          location);
 }
 
@@ -187,10 +218,10 @@ void check_failed(std::string_view message, SourceLocation location = SourceLoca
 }  // namespace harness
 
 // The non-fatal form of HARNESS_ASSERT: records "assertion failed: {condition}[: {message}]"
-// when the condition is false, and goes on.
+// (a comparison as "assertion `{condition}` failed" with both values) when the condition is
+// false, and goes on.
 //
 //   HARNESS_CHECK(cache.empty());
 //   HARNESS_CHECK(read > 0, "the reader saw no line");
 //   HARNESS_CHECK(read > 0) << "after " << rounds << " rounds";
-#define HARNESS_CHECK(...) \
-    HARNESS_DETAIL_ASSERTION(record, ::harness::detail::boolean_verdict(#__VA_ARGS__, __VA_ARGS__))
+#define HARNESS_CHECK(...) HARNESS_DETAIL_BOOLEAN_MACRO(record, __VA_ARGS__)

@@ -73,6 +73,12 @@ struct TestDescriptor {
     TestFn test_fn{};
     // Never runs at the same time as another test.
     bool serial = false;
+    // A failure shows as a skip: the run does not fail by it.
+    bool may_fail = false;
+    // Passes only when it fails, whichever way.
+    bool should_fail = false;
+    // "[fast][db]", or empty.
+    std::string_view tags{};
 };
 
 // Ascending by name in byte order; the harness keeps this order and never sorts.

@@ -114,9 +114,11 @@ Info(Args&&...) -> Info<Args...>;
 
 }  // namespace harness::detail
 
+// Each is a whole declaration, its `;` included, so that a `;` after it is an empty statement
+// and may be left out.
 #define HARNESS_CAPTURE(...)                                                               \
     const ::harness::detail::Capture HARNESS_DETAIL_UNIQUE(harness_capture_)(#__VA_ARGS__, \
-                                                                             __VA_ARGS__)
+                                                                             __VA_ARGS__);
 
 #define HARNESS_INFO(...) \
-    const ::harness::detail::Info HARNESS_DETAIL_UNIQUE(harness_info_)(__VA_ARGS__)
+    const ::harness::detail::Info HARNESS_DETAIL_UNIQUE(harness_info_)(__VA_ARGS__);

@@ -31,18 +31,22 @@
 #if __cplusplus < 202002L
 #error "the harness needs C++20 or later: compile with -std=c++20 (CMake: cxx_std_20)"
 #else
+#include "harness/approx.hpp"               // IWYU pragma: export
 #include "harness/assert.hpp"               // IWYU pragma: export
 #include "harness/assert_panics.hpp"        // IWYU pragma: export
 #include "harness/assert_that.hpp"          // IWYU pragma: export
+#include "harness/bdd.hpp"                  // IWYU pragma: export
 #include "harness/bencher.hpp"              // IWYU pragma: export
 #include "harness/check.hpp"                // IWYU pragma: export
 #include "harness/comparison_macros.hpp"    // IWYU pragma: export
+#include "harness/condition_macros.hpp"     // IWYU pragma: export
 #include "harness/context.hpp"              // IWYU pragma: export
 #include "harness/descriptor.hpp"           // IWYU pragma: export
 #include "harness/exceptions_required.hpp"  // IWYU pragma: export
 #include "harness/failure_context.hpp"      // IWYU pragma: export
 #include "harness/fixture.hpp"              // IWYU pragma: export
 #include "harness/fixture_table.hpp"        // IWYU pragma: export
+#include "harness/generate.hpp"             // IWYU pragma: export
 #include "harness/logic_matchers.hpp"       // IWYU pragma: export
 #include "harness/main.hpp"                 // IWYU pragma: export
 #include "harness/matcher.hpp"              // IWYU pragma: export
@@ -55,6 +59,8 @@
 #include "harness/text_matchers.hpp"        // IWYU pragma: export
 #include "harness/thread.hpp"               // IWYU pragma: export
 #include "harness/throws.hpp"               // IWYU pragma: export
+#include "harness/throws_macros.hpp"        // IWYU pragma: export
+#include "harness/translate_exception.hpp"  // IWYU pragma: export
 #include "harness/typed_test.hpp"           // IWYU pragma: export
 #include "harness/value_text.hpp"           // IWYU pragma: export
 #include "harness/version.hpp"              // IWYU pragma: export

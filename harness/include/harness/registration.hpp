@@ -34,6 +34,8 @@ struct TestOptions {
     // The test's name in every report, filter and CTest, in place of the identifier: any text
     // ("comparison: 3-way"). Empty: the identifier.
     std::string_view name{};
+    // "[fast][db]": words in brackets, for HARNESS_TAGS, the listing and CTest's LABELS.
+    std::string_view tags{};
     bool ignore = false;
     std::optional<std::string_view> ignore_message{};
     ShouldPanic should_panic{};
@@ -43,6 +45,10 @@ struct TestOptions {
     std::string_view module{};
     // Never runs at the same time as another test: for tests that share state or fixed paths.
     bool serial = false;
+    // A failure (a check, an assertion, a panic) is reported and fails nothing.
+    bool may_fail = false;
+    // The test passes only when it fails, whichever way.
+    bool should_fail = false;
 };
 
 // Every declared test and benchmark, ascending by name in byte order. The descriptors live

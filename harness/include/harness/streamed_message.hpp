@@ -18,15 +18,17 @@
 #include <type_traits>
 #include <utility>
 
+#include "harness/decomposed_condition.hpp"
 #include "harness/source_location.hpp"
 #include "harness/value_compare.hpp"
 #include "harness/value_text.hpp"
 
 namespace harness::detail {
 
-enum class OnFailure { panic, record };
+enum class OnFailure { panic, record, warn };
 
-// Panics with `text`, or records it as a failed check of the calling thread's test.
+// Panics with `text`, records it as a failed check of the calling thread's test, or reports it
+// as a warning that fails nothing.
 void fail(OnFailure on_failure, std::string text, SourceLocation location);
 
 // A failed assertion's text around its message: "{head}[: {message}]{tail}".
@@ -172,12 +174,14 @@ std::string spelled_argument(std::string_view spelled, std::size_t count, std::s
 }  // namespace harness::detail
 
 // `verdict` is evaluated once; the switch keeps a caller's `else` off the macro's `if`.
-#define HARNESS_DETAIL_ASSERTION(on_failure, verdict)                                   \
-    switch (0)                                                                          \
-    case 0:                                                                             \
-    default:                                                                            \
-        if (::harness::detail::Verdict harness_verdict = verdict) {                     \
-        } else                                                                          \
-            ::harness::detail::FailureSink(                                             \
-                ::harness::detail::OnFailure::on_failure, ::std::move(harness_verdict), \
-                ::harness::SourceLocation::current()) = ::harness::detail::StreamedMessage()
+#define HARNESS_DETAIL_ASSERTION(on_failure, verdict)                                        \
+    switch (0)                                                                               \
+    case 0:                                                                                  \
+    default:                                                                                 \
+        HARNESS_DETAIL_DECOMPOSE_BEGIN                                                       \
+    if (::harness::detail::Verdict harness_verdict = verdict) HARNESS_DETAIL_DECOMPOSE_END { \
+        }                                                                                    \
+    else                                                                                     \
+        ::harness::detail::FailureSink(                                                      \
+            ::harness::detail::OnFailure::on_failure, ::std::move(harness_verdict),          \
+            ::harness::SourceLocation::current()) = ::harness::detail::StreamedMessage()

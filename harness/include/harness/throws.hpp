@@ -44,14 +44,17 @@ namespace detail {
 
 // The failures of the checks above. REQUIRES: the last two are called inside a catch block;
 // they rethrow a panic or a skip, which ends the test as such.
-void thrown_nothing(OnFailure on_failure, std::string_view expected_type,
+// `call` names the call that was checked: "call", or the expression of a macro in backquotes.
+void thrown_nothing(OnFailure on_failure, std::string_view call, std::string_view expected_type,
                     const std::optional<std::string>& matching, SourceLocation location);
-void threw_another_type(OnFailure on_failure, std::string_view expected_type,
+void threw_another_type(OnFailure on_failure, std::string_view call, std::string_view expected_type,
                         const std::optional<std::string>& matching, SourceLocation location);
-void message_did_not_match(OnFailure on_failure, std::string_view expected_type,
-                           const std::string& matching, std::string_view message,
-                           SourceLocation location);
-void threw_unexpectedly(OnFailure on_failure, SourceLocation location);
+void message_did_not_match(OnFailure on_failure, std::string_view call,
+                           std::string_view expected_type, const std::string& matching,
+                           std::string_view message, SourceLocation location);
+void threw_unexpectedly(OnFailure on_failure, std::string_view call, SourceLocation location);
+
+inline constexpr std::string_view kCallOfAFunction = "call";
 
 template <class E>
 inline constexpr bool is_kept_v = std::is_copy_constructible_v<E>;
@@ -64,8 +67,8 @@ using Kept = std::conditional_t<is_kept_v<E>, E, NotKept>;
 struct NoMatcher {};
 
 template <class E, class F, class M>
-std::optional<Kept<E>> caught(OnFailure on_failure, F& body, const M& matcher,
-                              SourceLocation location) {
+std::optional<Kept<E>> caught(OnFailure on_failure, std::string_view call, F& body,
+                              const M& matcher, SourceLocation location) {
     constexpr bool has_matcher = !std::is_same_v<M, NoMatcher>;
     const auto matching = [&]() -> std::optional<std::string> {
         if constexpr (has_matcher) return matcher.describe();
@@ -77,7 +80,7 @@ std::optional<Kept<E>> caught(OnFailure on_failure, F& body, const M& matcher,
         if constexpr (has_matcher) {
             const std::string_view message = error.what();
             if (!matcher.matches(message))
-                message_did_not_match(on_failure, type_name<E>(), matcher.describe(), message,
+                message_did_not_match(on_failure, call, type_name<E>(), matcher.describe(), message,
                                       location);
         }
         if constexpr (is_kept_v<E>)
@@ -85,31 +88,39 @@ std::optional<Kept<E>> caught(OnFailure on_failure, F& body, const M& matcher,
         else
             return NotKept{};
     } catch (...) {
-        threw_another_type(on_failure, type_name<E>(), matching(), location);
+        threw_another_type(on_failure, call, type_name<E>(), matching(), location);
         return std::nullopt;
     }
-    thrown_nothing(on_failure, type_name<E>(), matching(), location);
+    thrown_nothing(on_failure, call, type_name<E>(), matching(), location);
     return std::nullopt;
 }
 
+// E may be written as a reference (`const E&`), as a catch clause names it.
 template <class E, class F, class M>
-auto assert_caught(F& body, const M& matcher, SourceLocation location) {
-    std::optional<Kept<E>> error = caught<E>(OnFailure::panic, body, matcher, location);
-    if constexpr (is_kept_v<E>) return std::move(*error);
+auto assert_caught(F& body, const M& matcher, SourceLocation location,
+                   std::string_view call = kCallOfAFunction) {
+    using Caught = std::remove_cvref_t<E>;
+    std::optional<Kept<Caught>> error =
+        caught<Caught>(OnFailure::panic, call, body, matcher, location);
+    if constexpr (is_kept_v<Caught>) return std::move(*error);
 }
 
 template <class E, class F, class M>
-auto check_caught(F& body, const M& matcher, SourceLocation location) {
-    std::optional<Kept<E>> error = caught<E>(OnFailure::record, body, matcher, location);
-    if constexpr (is_kept_v<E>) return error;
+auto check_caught(F& body, const M& matcher, SourceLocation location,
+                  std::string_view call = kCallOfAFunction) {
+    using Caught = std::remove_cvref_t<E>;
+    std::optional<Kept<Caught>> error =
+        caught<Caught>(OnFailure::record, call, body, matcher, location);
+    if constexpr (is_kept_v<Caught>) return error;
 }
 
 template <class F>
-void nothing_thrown(OnFailure on_failure, F& body, SourceLocation location) {
+void nothing_thrown(OnFailure on_failure, F& body, SourceLocation location,
+                    std::string_view call = kCallOfAFunction) {
     try {
         static_cast<void>(body());
     } catch (...) {
-        threw_unexpectedly(on_failure, location);
+        threw_unexpectedly(on_failure, call, location);
     }
 }
 

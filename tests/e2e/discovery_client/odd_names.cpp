@@ -29,7 +29,7 @@ constexpr harness::TestFn kPasses = harness::TestFn::plain(&passes);
 constexpr harness::TestDescriptor kOpen{.name = "[open", .test_fn = kPasses};
 constexpr harness::TestDescriptor kClose{.name = "close]", .test_fn = kPasses};
 constexpr harness::TestDescriptor kLineEnd{.name = "line\nend", .test_fn = kPasses};
-constexpr harness::TestDescriptor kPlain{.name = "plain", .test_fn = kPasses};
+constexpr harness::TestDescriptor kPlain{.name = "plain", .test_fn = kPasses, .tags = "[fast][db]"};
 constexpr harness::TestDescriptor kQuote{.name = "quote\"d", .test_fn = kPasses};
 constexpr harness::TestDescriptor kSemicolon{.name = "semi;colon", .test_fn = kPasses};
 constexpr harness::TestDescriptor kTab{.name = "tab\there", .test_fn = kPasses};

@@ -39,6 +39,17 @@ HARNESS_TEST(compares_sizes_and_texts) {
     HARNESS_CHECK(values.front() == 1);
 }
 
+HARNESS_TEST(takes_conditions_apart) {
+    const std::vector<int> values{1, 2, 3};
+    const int* none = nullptr;
+    HARNESS_CHECK(values.size() == 3);
+    HARNESS_CHECK(values[0] < values[1] && values[1] < values[2]);
+    HARNESS_CHECK(values.size() & 1u);
+    HARNESS_CHECK(values[0] < values[1] == true);
+    HARNESS_CHECK(none == 0 || *none == 1);
+    HARNESS_CHECK((1 <=> 2) < 0);
+}
+
 HARNESS_TEST(ignored_for_now, .ignore = true, .ignore_message = "not yet") {}
 
 HARNESS_TEST(refuses_empty, .should_panic = harness::should_panic("empty")) {
