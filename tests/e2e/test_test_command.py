@@ -63,7 +63,7 @@ class TestCommand(unittest.TestCase):
                              rf"{re.escape(logged)}"
                              rf"== end of no_such_preset.tests's log\n\Z")
             with open(os.path.join(logs, "no_such_preset.tests.time")) as f:
-                self.assertRegex(f.read(), r"\Ano_such_preset.tests \d+ FAILED\n\Z")
+                self.assertRegex(f.read(), r"\Ano_such_preset.tests \d+ FAILED 0\n\Z")
 
 
     def test_side_by_side_runs_no_more_tasks_than_make_has_jobs(self):

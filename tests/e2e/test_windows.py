@@ -17,7 +17,8 @@ import time
 import unittest
 import unittest.mock
 
-from e2e_support import (E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE, UNSTABLE,
+from e2e_support import (E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE,
+                         STREAM_HOOK_RACE_SWEEP, UNSTABLE,
                          format_choices, normalise, record_rerun, report_styles,
                          windows_programs_in)
 from test_fatal_ends import ReportChecks, running_tests
@@ -650,6 +651,37 @@ class RerunsUnderWine(unittest.TestCase):
         self.assertIn(LATE_LISTENER, result.out)
         self.assertEqual(reruns, ["Wine started the listener too late for its 500 ms"] *
                          (PASSING_CHECK_ATTEMPTS - 1))
+
+
+class SweepUnderWine(unittest.TestCase):
+    """The sweep around the measured meeting point reaches the race under Wine too, where a
+    process takes about 50 ms to start: it finds the racy claim and passes the correct
+    stand-in."""
+
+    # Delays three at a time: a Wine process start slows with every start beside it.
+    THREADS = ["--test-threads", "3"]
+
+    def sweep(self, fault=None):
+        env = {"RACE_SWEEP_TRIALS": "10", **({"VELK_FAULT": fault} if fault else {})}
+        result = run_exe(STREAM_HOOK_RACE_SWEEP, self.THREADS, env)
+        self.assertEqual(end_leftovers(), [])
+        self.assertEqual(temp_entries(), [])
+        return result
+
+    def twice(self, err):
+        table = re.split(r"\n *delay  runs  by stream  by hook  twice  never\n", err)[-1]
+        return sum(int(row.split()[5]) for row in table.splitlines() if row.strip())
+
+    def test_the_racy_claim_is_found(self):
+        result = self.sweep("racy-claim")
+        self.assertEqual(result.status, 101, result.out + result.err)
+        self.assertIn("measured over 5 races: ", result.err)
+        self.assertGreater(self.twice(result.err), 0, result.err)
+
+    def test_the_correct_stand_in_passes(self):
+        result = self.sweep()
+        self.assertEqual(result.status, 0, result.out + result.err)
+        self.assertEqual(self.twice(result.err), 0, result.err)
 
 
 class ColourUnderWine(unittest.TestCase):
