@@ -33,6 +33,9 @@ bool write_file_atomically(const fs::path& target, std::string_view content,
 }
 
 std::optional<std::string> read_whole_file(const fs::path& path) {
+    // A directory opens as a stream under some standard libraries and reads as empty.
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     try {
@@ -40,7 +43,7 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
         if (file.bad()) return std::nullopt;
         return content;
     } catch (const std::ios_base::failure&) {
-        // A read error inside the stream buffer (a directory where a file was expected).
+        // A read error inside the stream buffer, which libstdc++ throws.
         return std::nullopt;
     }
 }
