@@ -28,8 +28,8 @@ WINESERVER = "/usr/lib/wine/wineserver64"
 LINT_CHECKS = "-*,clang-analyzer-*,misc-include-cleaner,misc-use-anonymous-namespace,cert-err58-cpp"
 STRICT_TEST_NAMES = [
     "Counter::adds_up", "catches_a_panic", "compares_sizes_and_texts", "ignored_for_now",
-    "refuses_empty", "row_values/one", "row_values/two", "sums", "words::word_lengths/alpha",
-    "words::word_lengths/beta"]
+    "refuses_empty", "row_values/one", "row_values/two", "sums", "takes_conditions_apart",
+    "words::word_lengths/alpha", "words::word_lengths/beta"]
 
 
 def sh(*args, env=None, cwd=None, check=True):
@@ -177,7 +177,8 @@ class Adoption(unittest.TestCase):
         sh(WINE, "wineboot", "--init", env=env)
         ran = sh("bash", "-euo", "pipefail", "-c", readme_block("windows snippet"), env=env,
                  cwd=self.scratch)
-        self.assertIn("100% tests passed, 0 tests failed out of 10", ran.stdout)
+        self.assertIn(f"100% tests passed, 0 tests failed out of {len(STRICT_TEST_NAMES)}",
+                      ran.stdout)
         listed = [line.rsplit(": ", 1)[0] for line in ran.stdout.splitlines()
                   if line.endswith(": test") or line.endswith(": benchmark")]
         self.assertEqual(listed, STRICT_TEST_NAMES)
