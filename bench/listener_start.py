@@ -49,15 +49,17 @@ def one_run(args, index):
         env.update(WINEPREFIX=os.path.realpath(args.wine), WINEDEBUG="-all",
                    WINEDLLOVERRIDES="mscoree,mshtml=")
         command = [WINE, *command]
-    info = os.path.join(home, ".hbx", "velkery", f"agent{index}", "info.json")
     spawned = time.time_ns()
     listener = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
+        # The journal's line follows the info file itself.
         deadline = time.monotonic() + LIMIT_S
-        while not os.path.exists(info) and time.monotonic() < deadline:
+        started = written = None
+        while written is None and time.monotonic() < deadline:
             time.sleep(0.002)
-        started, written = journal_times(journal) if os.path.exists(journal) else (None, None)
+            if os.path.exists(journal):
+                started, written = journal_times(journal)
     finally:
         listener.kill()
         listener.wait()
