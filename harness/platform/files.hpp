@@ -48,11 +48,11 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 // Creates the file or replaces its whole content.
 Status write_file(const std::filesystem::path& path, std::string_view content);
 
-// Refuses an output path that names a FIFO, a socket or a device, before anything is opened or
-// written: opening one may block for ever, or send the output where no one meant it to go.
-// A path that does not exist yet, a regular file, and the devices a user names on purpose
-// (/dev/null, /dev/stdout, /dev/stderr) pass. The error: Error { kind: InvalidInput, message:
-// "not a regular file: a FIFO, a socket or a device" }.
+// Refuses an output path that names a FIFO or a socket, before anything is opened or written:
+// opening or writing one may wait for ever for a reader. Any other path passes: one that does
+// not exist yet, a regular file, a device (written like a file, so /dev/full fails at its
+// first write), and /dev/stdout and /dev/stderr whatever they stand for. The error:
+// Error { kind: InvalidInput, message: "a FIFO or a socket: writing to it can wait for a reader" }.
 Status check_output_path(const std::filesystem::path& path);
 
 // The path made absolute against the current directory, so that a test that changes the

@@ -69,13 +69,13 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 }
 
 Status check_output_path(const std::filesystem::path& path) {
-    for (const char* device : {"/dev/null", "/dev/stdout", "/dev/stderr"})
-        if (path == device) return {};
+    for (const char* standard : {"/dev/stdout", "/dev/stderr"})
+        if (path == standard) return {};
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return {};  // the open that follows tells why
-    if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) return {};
+    if (!S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode)) return {};
     return Error::with_message(ErrorKind::InvalidInput,
-                               "not a regular file: a FIFO, a socket or a device");
+                               "a FIFO or a socket: writing to it can wait for a reader");
 }
 
 Result<OutputFile> OutputFile::create_or_truncate(const std::filesystem::path& path) {

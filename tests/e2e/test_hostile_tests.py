@@ -340,7 +340,7 @@ class OutputsThatAreNotFiles(unittest.TestCase):
              "error: cannot write the shard status file "),
         )
 
-    def special_files(self, home):
+    def blocking_files(self, home):
         fifo = os.path.join(home, "fifo")
         os.mkfifo(fifo)
         sock = os.path.join(home, "socket")
@@ -348,11 +348,11 @@ class OutputsThatAreNotFiles(unittest.TestCase):
         listener = socket.socket(socket.AF_UNIX)
         listener.bind(sock)
         self.addCleanup(listener.close)
-        return {"fifo": fifo, "socket": sock, "device": "/dev/zero"}
+        return {"fifo": fifo, "socket": sock}
 
-    def test_a_fifo_socket_or_device_is_refused_at_start_without_blocking(self):
+    def test_a_fifo_or_socket_is_refused_at_start_without_blocking(self):
         with tempfile.TemporaryDirectory() as home:
-            for kind, path in self.special_files(home).items():
+            for kind, path in self.blocking_files(home).items():
                 for index, (name, line_start) in enumerate(self.outputs(home)):
                     with self.subTest(kind=kind, output=index):
                         args, env = name(path)
@@ -363,13 +363,13 @@ class OutputsThatAreNotFiles(unittest.TestCase):
                         err = result.err.removeprefix("warning: `--logfile` is deprecated")
                         self.assertTrue(err.startswith(line_start), err)
                         self.assertTrue(err.endswith(
-                            'message: "not a regular file: a FIFO, a socket or a device" }\n'),
-                            err)
+                            'message: "a FIFO or a socket: writing to it can wait for a '
+                            'reader" }\n'), err)
                         self.assertEqual(err.count("\n"), 1, err)
                         self.assertEqual(result.out, "")
 
-    def test_the_devices_a_user_expects_to_work_still_do(self):
-        for path in ("/dev/null", "/dev/stdout", "/dev/stderr"):
+    def test_devices_are_written_like_files(self):
+        for path in ("/dev/null", "/dev/zero", "/dev/stdout", "/dev/stderr"):
             with self.subTest(path=path):
                 result = run(HOSTILE_PROGRAM,
                              [f"--logfile={path}", *arguments("pretty", "changes_directory")],
@@ -377,6 +377,21 @@ class OutputsThatAreNotFiles(unittest.TestCase):
                              timeout=RUN_BOUND)
                 self.assertEqual(result.status, 0, result.err)
 
+    def test_a_full_device_fails_at_its_first_write_after_the_first_lines(self):
+        no_space = ('Os { code: 28, kind: StorageFull, message: "No space left on device" }\n')
+        cases = (
+            (["--logfile=/dev/full"], {}, "error: io error when listing tests: " + no_space),
+            ([], {"XML_OUTPUT_FILE": "/dev/full"},
+             "error: cannot write the JUnit document to /dev/full: " + no_space),
+        )
+        for args, env, error in cases:
+            with self.subTest(args=args, env=env):
+                result = run(HOSTILE_PROGRAM, [*args, *arguments("pretty", "changes_directory")],
+                             env={**GATE, "HOSTILE_DIR": ".", **env}, timeout=RUN_BOUND)
+                self.assertEqual(result.status, 101, result.err)
+                self.assertTrue(result.out.startswith("\nrunning 1 test\n"), result.out)
+                self.assertEqual(
+                    result.err.removeprefix("warning: `--logfile` is deprecated"), error)
 
 if __name__ == "__main__":
     unittest.main()
