@@ -41,7 +41,8 @@ struct CompletedTest {
     std::string output;                                 // captured bytes
     // How long the test ran, always measured (exec_time is the time that reports show).
     std::chrono::nanoseconds run_time{};
-    // The message of the panic that failed the test, when it panicked with a text.
+    // The message of the panic that failed the test, when it panicked with a text; else the
+    // text of its first failed check, if one failed it.
     std::string panic_message{};
 };
 
