@@ -1,5 +1,6 @@
 #include "reports/junit_formatter.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "reports/console_sections.hpp"
@@ -184,7 +185,7 @@ void JunitFormatter::write_suite(XmlElementWriter& xml, const RunTally& tally,
         .attribute("package", "test")
         .attribute("id", "0")
         .attribute("errors", "0")
-        .attribute("failures", std::to_string(tally.failed))
+        .attribute("failures", std::to_string(tally.failed + late_failed_))
         .attribute("tests", std::to_string(tally.total))
         .attribute("skipped", std::to_string(tally.ignored));
     if (!ci_) {
@@ -209,8 +210,26 @@ void JunitFormatter::write_suite(XmlElementWriter& xml, const RunTally& tally,
     xml.element("system-err");
 }
 
+// A test whose thread failed after it ended is a failure in the document, which is written only
+// now: the suite's counts then agree with its test cases.
+std::size_t JunitFormatter::fail_late_failed(std::vector<StoredResult>& results,
+                                             const std::vector<std::string>& late_failed) {
+    std::size_t changed = 0;
+    for (StoredResult& stored : results) {
+        if (stored.outcome.kind != TestOutcome::Kind::ok ||
+            std::find(late_failed.begin(), late_failed.end(), stored.desc.name) ==
+                late_failed.end())
+            continue;
+        stored.outcome.kind = TestOutcome::Kind::failed_with_message;
+        stored.outcome.message = std::string(kLateFailureMessage);
+        ++changed;
+    }
+    return changed;
+}
+
 Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
-    const std::vector<StoredResult> results = std::exchange(results_, {});
+    std::vector<StoredResult> results = std::exchange(results_, {});
+    late_failed_ = fail_late_failed(results, tally.late_failed_tests);
     ended_results_history_.reset();
     ended_results_ = 0;
     XmlElementWriter xml(&output_);

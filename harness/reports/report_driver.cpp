@@ -5,6 +5,7 @@
 
 #include "execution/failed_checks.hpp"
 #include "execution/fatal_report.hpp"
+#include "execution/late_failures.hpp"
 #include "harness/panic.hpp"
 
 namespace harness {
@@ -84,6 +85,7 @@ Result<bool> ReportDriver::finish() {
         panic("assertion failed: opts.fail_fast || st.current_test_count() == st.total");
     }
     tally_.checks_failed_outside_tests = checks_failed_outside_tests();
+    tally_.late_failed_tests = late_failed_tests();
     return formatter_.run_finish(tally_);
 }
 

@@ -38,9 +38,14 @@ struct RunTally {
     std::vector<ReportedTest> time_failures;
     // Checks that failed on threads that belong to no test: they fail the run, not a test.
     std::size_t checks_failed_outside_tests = 0;
+    // Tests a thread of which failed after the test had ended, known by the run's end: they
+    // fail the run.
+    std::vector<std::string> late_failed_tests;
 
     std::size_t current_test_count() const { return passed + failed + ignored + measured; }
-    bool run_passed() const { return failed == 0 && checks_failed_outside_tests == 0; }
+    bool run_passed() const {
+        return failed == 0 && checks_failed_outside_tests == 0 && late_failed_tests.empty();
+    }
 
     // Counts one completed test and keeps its output in the list of its outcome; a failure
     // keeps its note in failure_notes.

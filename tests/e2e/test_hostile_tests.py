@@ -121,6 +121,31 @@ class LateThreads(unittest.TestCase):
                     self.assertIn("output after the test ended\n", result.err)
                     self.assertIn("left == right", result.err)
 
+    def test_a_late_failure_fails_the_suite_in_every_document(self):
+        for fmt in FORMATS:
+            with self.subTest(fmt=fmt), tempfile.TemporaryDirectory() as home:
+                path = os.path.join(home, "report.xml")
+                result = run(HOSTILE_PROGRAM,
+                             arguments(fmt, "late_a_leaves_a_thread",
+                                       "late_b_joins_the_late_thread"),
+                             env={**GATE, "LATE_FAILURE": "check", "XML_OUTPUT_FILE": path},
+                             timeout=RUN_BOUND)
+                self.assertEqual(result.status, 101, result.out + result.err)
+                if fmt in ("pretty", "terse"):
+                    self.assertIn("test result: FAILED. 2 passed; 0 failed;", result.out)
+                if fmt == "json":
+                    suite = json_events(self, result.out)[-1]
+                    self.assertEqual((suite["event"], suite["failed"]), ("failed", 0))
+                documents = [open(path, encoding="utf-8").read()]
+                if fmt == "junit":
+                    documents.append(result.out)
+                for document in documents:
+                    [suite] = ElementTree.fromstring(document.encode()).iter("testsuite")
+                    self.assertEqual((suite.get("tests"), suite.get("failures")), ("2", "1"))
+                    late = junit_cases(self, document)["late_a_leaves_a_thread"]
+                    self.assertEqual(late.find("failure").get("message"),
+                                     "a thread of the test failed after the test ended")
+
 
 class XmlOutputFile(unittest.TestCase):
     def test_the_document_is_emptied_at_start_and_completed_on_a_crash_or_an_exit(self):
