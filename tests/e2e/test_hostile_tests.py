@@ -418,5 +418,49 @@ class OutputsThatAreNotFiles(unittest.TestCase):
                 self.assertEqual(
                     result.err.removeprefix("warning: `--logfile` is deprecated"), error)
 
+class DescriptorPaths(unittest.TestCase):
+    """/dev/stdout, /dev/stderr and /dev/fd/N are the descriptors the process already has."""
+
+    def run_into_file(self, args, env, stderr_too=False, pass_fds=()):
+        with tempfile.TemporaryFile() as out:
+            out.write(b"before\n")
+            out.flush()
+            completed = subprocess.run(
+                [HOSTILE_PROGRAM, *args, *arguments("pretty", "changes_directory")],
+                env=clean_environment(**GATE, HOSTILE_DIR=".", **env), stdin=subprocess.DEVNULL,
+                stdout=out, stderr=subprocess.STDOUT if stderr_too else subprocess.DEVNULL,
+                pass_fds=pass_fds, timeout=RUN_BOUND)
+            self.assertEqual(completed.returncode, 0)
+            out.seek(0)
+            return out.read().decode()
+
+    def test_a_log_on_standard_output_follows_the_report_in_order(self):
+        for path, stderr_too in (("/dev/stdout", False), ("/dev/stderr", True),
+                                 ("/dev/fd/1", False)):
+            with self.subTest(path=path):
+                text = self.run_into_file([f"--logfile={path}"], {}, stderr_too)
+                self.assertNotIn("\0", text)
+                self.assertTrue(text.startswith("before\n"), text)
+                self.assertIn("running 1 test\ntest changes_directory ... ok changes_directory\n"
+                              "ok\n", text)
+                self.assertIn("test result: ok. 1 passed;", text)
+
+    def test_the_ci_document_on_standard_output_follows_the_console_report(self):
+        text = self.run_into_file([], {"XML_OUTPUT_FILE": "/dev/stdout"})
+        head, document = text.split("<?xml", 1)
+        self.assertTrue(head.startswith("before\n\nrunning 1 test\n"), head)
+        self.assertIn("test result: ok. 1 passed;", head)
+        junit_cases(self, "<?xml" + document)
+
+    def test_a_descriptor_handed_down_is_written_where_it_stands(self):
+        with tempfile.TemporaryFile() as log:
+            log.write(b"kept\n")
+            log.flush()
+            self.run_into_file([f"--logfile=/dev/fd/{log.fileno()}"], {},
+                               pass_fds=(log.fileno(),))
+            log.seek(0)
+            self.assertEqual(log.read(), b"kept\nok changes_directory\n")
+
+
 if __name__ == "__main__":
     unittest.main()
