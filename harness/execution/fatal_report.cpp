@@ -63,6 +63,9 @@ std::array<std::atomic<CaptureRecord*>, kCaptureSlots> g_captures{};
 // Held by the report driver while it writes; taken for good by a fatal report.
 std::atomic<std::uint64_t> g_write_section_owner{0};
 std::atomic<bool> g_reporting{false};
+// The reason of the report being written, for its reason places; empty outside one. Only the
+// reporting thread, which holds g_reporting, sets it.
+std::string_view g_reason;
 
 void write_error(std::string_view text) {
     platform::write_signal_safe(platform::StandardStream::error, text.data(), text.size());
@@ -103,45 +106,27 @@ void write_captured_output(const CapturedOutputPlace& place) {
     gathered.flush();
 }
 
-// The text with `reason` in each of its reason slots.
-void write_with_reason(std::string_view text, std::string_view reason) {
-    for (std::size_t slot = text.find(kFatalReasonSlot); slot != std::string_view::npos;
-         slot = text.find(kFatalReasonSlot)) {
-        write_output(text.substr(0, slot));
-        write_output(reason);
-        text.remove_prefix(slot + kFatalReasonSlot.size());
-    }
-    write_output(text);
-}
-
-// The text with its captured outputs at their places; `reason` in the text's reason slots,
-// unless it is absent.
-void write_text_with_outputs(const TextWithOutputs& shown, std::optional<std::string_view> reason) {
+// The text with its captured outputs, and the reason, at their places.
+void write_text_with_outputs(const TextWithOutputs& shown) {
     const std::string_view text = shown.text;
-    const auto write_text = [&](std::string_view part) {
-        if (reason)
-            write_with_reason(part, *reason);
-        else
-            write_output(part);
-    };
     std::size_t written = 0;
     for (const CapturedOutputPlace& place : shown.outputs) {
-        write_text(text.substr(written, place.offset - written));
+        write_output(text.substr(written, place.offset - written));
         write_captured_output(place);
         written = place.offset;
     }
-    write_text(text.substr(written));
+    write_output(text.substr(written));
 }
 
-// What the published document still has to write, with `reason` in its reason slots.
-void write_document(const Published& published, std::string_view reason) {
+// What the published document still has to write.
+void write_document(const Published& published) {
     write_output(published.head);
     const HistoryNode* node = published.history;
     for (std::size_t i = 0; i < published.history_count && node != nullptr; ++i) {
-        write_text_with_outputs(node->text, std::nullopt);
+        write_text_with_outputs(node->text);
         node = node->next.load();
     }
-    write_text_with_outputs(published.epilogue, reason);
+    write_text_with_outputs(published.epilogue);
 }
 
 // Written into a caller's buffer, as the handler may not allocate.
@@ -311,6 +296,10 @@ RegisteredCapture::~RegisteredCapture() {
     delete record_;
 }
 
+void fatal_reason_form(std::string_view stand_in, platform::TextRunSink take, void* context) {
+    take(g_reason.empty() ? stand_in : g_reason, context);
+}
+
 void write_fatal_report(std::string_view reason, std::string_view thread_name,
                         std::uint64_t thread_id) {
     g_reporting.store(true);
@@ -330,12 +319,15 @@ void write_fatal_report(std::string_view reason, std::string_view thread_name,
         write_error("; tests running:\n");
         write_error(published->running_tests);
         write_captures();
-        write_document(*published, reason);
+        g_reason = reason;
+        write_document(*published);
     }
     const Published* for_file = g_published[1].load();
     g_writing_file = g_report_file.load();
-    if (for_file != nullptr && g_writing_file != nullptr) write_document(*for_file, reason);
+    g_reason = reason;
+    if (for_file != nullptr && g_writing_file != nullptr) write_document(*for_file);
     g_writing_file = nullptr;
+    g_reason = {};
 }
 
 }  // namespace harness

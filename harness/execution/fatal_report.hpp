@@ -12,8 +12,8 @@
 //
 // On standard error it names the thread that ended the run and every running test, then
 // writes each running test's captured output; on standard output what the chosen format still
-// has to write, with the reason in each of its kFatalReasonSlot places. An exit ends the process
-// with status 101, a signal with the signal's own status.
+// has to write, with the reason at each of its reason places. An exit ends the process with
+// status 101, a signal with the signal's own status.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,12 +27,17 @@
 
 namespace harness {
 
-// Stands for the reason ("fatal signal SIGSEGV", "process exit") in a published epilogue.
-inline constexpr std::string_view kFatalReasonSlot = "[[harness fatal reason]]";
-
 // How a captured output is shown: its bytes handed to `take` run by run as they are decoded
 // and escaped, allocating nothing (the report may be written by a signal handler).
 using CapturedForm = void (*)(std::string_view bytes, platform::TextRunSink take, void* context);
+
+// The reason of the end ("fatal signal SIGSEGV", "process exit") is known only when the report
+// is written, so a published text holds a place for it, as for a long captured output, and no
+// text that a test made is ever taken for it. The place's form writes the reason of the report
+// being written; outside one (in a test of a formatter), its bytes: kFatalReasonStandIn, the
+// message of a test that a fatal end ended.
+inline constexpr std::string_view kFatalReasonStandIn = "[[the fatal end's reason]]";
+void fatal_reason_form(std::string_view stand_in, platform::TextRunSink take, void* context);
 
 // A test's captured output that a report text shows without holding a copy: its form goes at
 // `offset` in the text. The bytes belong to the run's tally, which keeps them unchanged for as
@@ -81,7 +86,7 @@ class ReportHistory {
 struct FatalReportTexts {
     std::string running_tests;  // one line per running test: "    {name}\n"
     // Standard output gets, in order: the head, the history's first `history_count` texts
-    // (none without a history), the epilogue with the reason in its slots.
+    // (none without a history), the epilogue with the reason at its places.
     std::string head;
     const ReportHistory* history = nullptr;
     std::size_t history_count = 0;

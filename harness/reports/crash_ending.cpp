@@ -24,6 +24,11 @@ class PlacingOutput final : public Output {
         return {};
     }
 
+    Status write_fatal_reason(std::string_view) override {
+        written_.outputs.push_back({written_.text.size(), kFatalReasonStandIn, fatal_reason_form});
+        return {};
+    }
+
     TextWithOutputs take() { return std::move(written_); }
 
   private:

@@ -16,11 +16,9 @@ namespace {
 CompletedTest ended_by_the_reason(const TestEntry& entry) {
     if (entry.desc.ignore)
         return {0, entry, {TestOutcome::Kind::ignored, {}, {}}, std::nullopt, {}};
-    return {0,
-            entry,
-            {TestOutcome::Kind::failed_with_message, std::string(kFatalReasonSlot), {}},
-            std::nullopt,
-            {}};
+    TestOutcome ended{TestOutcome::Kind::failed_with_message, std::string(kFatalReasonStandIn), {}};
+    ended.ended_by_fatal_reason = true;
+    return {0, entry, std::move(ended), std::nullopt, {}};
 }
 
 }  // namespace

@@ -136,7 +136,12 @@ Status JsonFormatter::write_result(Output& out, const CompletedTest& completed) 
     }
     switch (outcome.kind) {
         case TestOutcome::Kind::failed_with_message:
-            line.text("message", outcome.message);
+            if (!outcome.ended_by_fatal_reason) {
+                line.text("message", outcome.message);
+            } else if (Status written = line.fatal_reason("message", outcome.message, out);
+                       !written) {
+                return written;
+            }
             break;
         case TestOutcome::Kind::ignored:
             if (entry.desc.ignore_message) {

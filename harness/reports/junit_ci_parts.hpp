@@ -22,9 +22,9 @@ namespace harness {
 std::string module_of(std::string_view source_path);
 
 // The class name is the test's module, and for a unit test whose name has "::" the parts before
-// the last one too ("tests.store_tests.Store"), a "::" inside <...> or (...) being no split; the name is the rest of the test's name (after
-// " - " for a doctest). A test without a source path keeps the class name of
-// junit_case_name().
+// the last one too ("tests.store_tests.Store"), a "::" inside <...> or (...) being no split; the
+// name is the rest of the test's name (after " - " for a doctest). A test without a source path
+// keeps the class name of junit_case_name().
 JunitCaseName ci_case_name(const TestDescriptor& desc);
 
 // The text up to its first line feed (a carriage return before it dropped).

@@ -125,7 +125,9 @@ void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& s
         case TestOutcome::Kind::failed_with_message: {
             {
                 XmlElementWriter::Element failure = xml.element("failure");
-                if (outcome.kind == TestOutcome::Kind::failed_with_message)
+                if (outcome.ended_by_fatal_reason)
+                    failure.fatal_reason_attribute("message", outcome.message);
+                else if (outcome.kind == TestOutcome::Kind::failed_with_message)
                     failure.attribute("message", outcome.message);
                 failure.attribute("type", "assert");
             }
@@ -167,11 +169,20 @@ void JunitFormatter::write_ci_testcase(XmlElementWriter& xml, const StoredResult
     std::string_view message = noted ? outcome.message : stored.panic_message;
     if (timed_out) message = "time limit exceeded";
     XmlElementWriter::Element failure = xml.element("failure");
-    failure.attribute("message", message.empty() ? "failed" : first_line(message))
-        .attribute("type", timed_out ? "timeout" : "assert");
+    if (outcome.ended_by_fatal_reason)
+        failure.fatal_reason_attribute("message", outcome.message);
+    else
+        failure.attribute("message", message.empty() ? "failed" : first_line(message));
+    failure.attribute("type", timed_out ? "timeout" : "assert");
     // The whole text as the console's failure section shows it: the output, then the note.
     if (!output_of(stored).empty()) xml.cdata(output_of(stored));
-    if (noted) xml.cdata("note: " + outcome.message + "\n");
+    if (outcome.ended_by_fatal_reason) {
+        xml.cdata("note: ");
+        xml.fatal_reason_cdata(outcome.message);
+        xml.cdata("\n");
+    } else if (noted) {
+        xml.cdata("note: " + outcome.message + "\n");
+    }
 }
 
 template <class WriteResults>

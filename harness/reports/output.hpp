@@ -32,6 +32,9 @@ class Output {
             return written ? flush() : written;
         });
     }
+    // The reason of a fatal end, which `stand_in` (ASCII, needing no escape) stands for: an
+    // output that keeps a crash ending leaves its place instead (execution/fatal_report.hpp).
+    virtual Status write_fatal_reason(std::string_view stand_in) { return write(stand_in); }
 };
 
 // Collects everything in memory; colours are written as "<c:N>" and "</c>" markers so

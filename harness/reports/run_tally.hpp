@@ -19,6 +19,16 @@ struct ReportedTest {
     std::string output;
 };
 
+// What the failures section shows after a failed test's output: "note: {message}", or
+// "note: " and then the fatal end's reason (Output::write_fatal_reason) for a test that a
+// fatal end ended; empty for a failure without a message.
+struct FailureNote {
+    std::string text;
+    std::optional<std::string> fatal_reason;  // the stand-in for the reason
+
+    friend bool operator==(const FailureNote&, const FailureNote&) = default;
+};
+
 struct RunTally {
     std::size_t total = 0;
     std::size_t passed = 0;
@@ -33,7 +43,7 @@ struct RunTally {
     // Shown after the output of the failure at the same place: "note: {message}" for a failure
     // with a message, else empty. Kept apart from the output so that the output is never grown
     // (and so copied) to hold it; it may be shorter than `failures`.
-    std::vector<std::string> failure_notes;
+    std::vector<FailureNote> failure_notes;
     std::vector<ReportedTest> ignores;
     std::vector<ReportedTest> time_failures;
     // Checks that failed on threads that belong to no test: they fail the run, not a test.

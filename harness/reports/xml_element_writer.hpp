@@ -46,6 +46,9 @@ class XmlElementWriter {
 
         // Only before the element has content.
         Element& attribute(std::string_view name, std::string_view value);
+        // An attribute whose value is the fatal end's reason, which `stand_in` (ASCII, needing
+        // no escape) stands for: its place, once place_long_cdata() has been called.
+        Element& fatal_reason_attribute(std::string_view name, std::string_view stand_in);
 
       private:
         friend class XmlElementWriter;
@@ -74,6 +77,9 @@ class XmlElementWriter {
 
     // Captured output as the content of the innermost open element, in CDATA sections.
     void cdata(std::string_view bytes);
+    // The fatal end's reason as content, in a CDATA section of its own; as for
+    // fatal_reason_attribute().
+    void fatal_reason_cdata(std::string_view stand_in);
 
     // The text not yet written to the output: the whole document when there is none.
     const std::string& text() const { return text_; }
@@ -81,6 +87,8 @@ class XmlElementWriter {
     Status finish(std::string_view tail);
 
   private:
+    // The reason's place at the end of the text, or `stand_in` without places.
+    void fatal_reason(std::string_view stand_in);
     // Ends the innermost open start tag, if any, before its first content.
     void end_open_start_tag();
     // Writes the text made so far to the output, once it is large enough to be worth a write.

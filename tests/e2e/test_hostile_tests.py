@@ -315,6 +315,44 @@ class TerminationRequests(unittest.TestCase):
                 child.communicate(timeout=RUN_BOUND)
         self.assertEqual(child.returncode, -signal.SIGTERM)
 
+    def test_no_text_of_a_test_is_taken_for_the_reason(self):
+        words = "[[the fatal end's reason]] [[harness fatal reason]]"
+        name = "never ends [[the fatal end's reason]]"
+        reason = "terminated by signal SIGTERM"
+        for fmt in FORMATS:
+            with self.subTest(fmt=fmt), tempfile.TemporaryDirectory() as home:
+                ready = os.path.join(home, "ready")
+                junit_file = os.path.join(home, "report.xml")
+                with subprocess.Popen(
+                        [HOSTILE_PROGRAM, *arguments(fmt, "fails_saying_the_reason_words", name)],
+                        env=clean_environment(**GATE, READY_FILE=ready,
+                                              XML_OUTPUT_FILE=junit_file),
+                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                        stderr=subprocess.PIPE) as child:
+                    wait_until_ready(self, child, ready)
+                    child.send_signal(signal.SIGTERM)
+                    out, err = child.communicate(timeout=RUN_BOUND)
+                out = out.decode()
+                self.assertEqual(child.returncode, -signal.SIGTERM, err)
+                with open(junit_file) as file:
+                    documents = [file.read()]
+                if fmt == "junit":
+                    documents.append(out)
+                for document in documents:
+                    cases = junit_cases(self, document)
+                    self.assertEqual(cases[name].find("failure").get("message"), reason)
+                failed = junit_cases(self, documents[0])["fails_saying_the_reason_words"]
+                self.assertEqual(failed.find("failure").get("message"), words)
+                if fmt in ("pretty", "terse"):
+                    self.assertIn(f"\n---- fails_saying_the_reason_words stdout ----\n{words}\n",
+                                  out)
+                    self.assertIn(f"\n---- {name} stdout ----\nnote: {reason}\n", out)
+                if fmt == "json":
+                    events = json_events(self, out)
+                    self.assertEqual([e.get("name") for e in events if e["type"] == "test"],
+                                     ["fails_saying_the_reason_words"] * 2 + [name] * 2)
+                    self.assertEqual(events[-2].get("message"), reason)
+
     def check_terminated_run(self, signal_number, fmt):
         with tempfile.TemporaryDirectory() as home:
             ready = os.path.join(home, "ready")
