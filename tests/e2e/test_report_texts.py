@@ -24,7 +24,8 @@ class ReportTexts(unittest.TestCase):
                           {**GATE, "XML_OUTPUT_FILE": path})
             with open(path, "rb") as file:
                 cls.document = ElementTree.fromstring(file.read())
-        cls.out = normalise(cls.ran.out)
+        # Compilers place a call's column differently: the line is what is checked.
+        cls.out = re.sub(r"(report_texts_program\.cpp:\d+):\d+:", r"\1:", normalise(cls.ran.out))
 
     def case(self, name):
         [case] = [c for c in self.document.iter("testcase") if c.get("name") == name]
@@ -59,7 +60,7 @@ class ReportTexts(unittest.TestCase):
                                "`std::runtime_error`: cannot print an Unprintable>\n"
                                " right: <printing threw an exception of type "
                                "`std::runtime_error`: cannot print an Unprintable>\n",
-            "comparing_throws": "failed a check at tests/e2e/report_texts_program.cpp:48:22:\n"
+            "comparing_throws": "failed a check at tests/e2e/report_texts_program.cpp:48:\n"
                                 "assertion `left == right` failed: the comparison threw an "
                                 "exception of type `std::logic_error`: cannot compare an "
                                 "Incomparable\n  left: Incomparable\n right: Incomparable\n",

@@ -15,6 +15,7 @@
 #include <string>
 #include <type_traits>
 
+#include "harness/exceptions_required.hpp"
 #include "harness/value_text.hpp"
 
 namespace harness::detail {
