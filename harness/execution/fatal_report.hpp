@@ -17,11 +17,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/capture.hpp"
+#include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/utf8.hpp"
 
@@ -38,6 +40,16 @@ using CapturedForm = void (*)(std::string_view bytes, platform::TextRunSink take
 // message of a test that a fatal end ended.
 inline constexpr std::string_view kFatalReasonStandIn = "[[the fatal end's reason]]";
 void fatal_reason_form(std::string_view stand_in, platform::TextRunSink take, void* context);
+
+// The run's time at the end is known only then too. These forms write the seconds from the run's
+// start (set_fatal_report_run_start) to the report, with 2 or 3 decimals or as a JSON float
+// (at most 9 decimals, no trailing zero); outside a report, or before the start is set, their
+// bytes: the time as it stood when the text was made.
+void run_time_2_decimals_form(std::string_view stand_in, platform::TextRunSink take, void* context);
+void run_time_3_decimals_form(std::string_view stand_in, platform::TextRunSink take, void* context);
+void run_time_json_form(std::string_view stand_in, platform::TextRunSink take, void* context);
+// The start of the run whose time a fatal report shows.
+void set_fatal_report_run_start(platform::Instant start);
 
 // A test's captured output that a report text shows without holding a copy: its form goes at
 // `offset` in the text. The bytes belong to the run's tally, which keeps them unchanged for as
@@ -56,6 +68,15 @@ inline constexpr std::size_t kViewedOutputBytes = 4096;
 struct TextWithOutputs {
     std::string text;
     std::vector<CapturedOutputPlace> outputs;
+    // The bytes of places that have no captured output to view (a run time's stand-in), shared
+    // by every copy so that the places' views stay valid.
+    std::vector<std::shared_ptr<const std::string>> kept_bytes;
+
+    // A place of `form` at `offset`, showing `stand_in` outside a report.
+    void place(std::size_t offset, CapturedForm form, std::string_view stand_in) {
+        kept_bytes.push_back(std::make_shared<const std::string>(stand_in));
+        outputs.push_back({offset, *kept_bytes.back(), form});
+    }
 };
 
 struct HistoryNode;
@@ -87,7 +108,7 @@ struct FatalReportTexts {
     std::string running_tests;  // one line per running test: "    {name}\n"
     // Standard output gets, in order: the head, the history's first `history_count` texts
     // (none without a history), the epilogue with the reason at its places.
-    std::string head;
+    TextWithOutputs head;
     const ReportHistory* history = nullptr;
     std::size_t history_count = 0;
     TextWithOutputs epilogue;

@@ -24,6 +24,11 @@ void ConsoleWriter::write_fatal_reason(std::string_view stand_in) {
     if (status_) keep(output_.flush());
 }
 
+void ConsoleWriter::write_run_time(CapturedForm form, std::string_view stand_in) {
+    if (status_) keep(output_.write_run_time(form, stand_in));
+    if (status_) keep(output_.flush());
+}
+
 void ConsoleWriter::write_coloured(std::string_view word, Colour colour) {
     if (!use_colour_) {
         write(word);
@@ -180,7 +185,15 @@ void write_summary(ConsoleWriter& out, const RunTally& tally) {
               " failed; " + std::to_string(tally.ignored) + " ignored; " +
               std::to_string(tally.measured) + " measured; " + std::to_string(tally.filtered_out) +
               " filtered out");
-    if (tally.suite_time) out.write("; finished in " + seconds_text(*tally.suite_time, 2) + "s");
+    if (tally.suite_time) {
+        out.write("; finished in ");
+        const std::string seconds = seconds_text(*tally.suite_time, 2);
+        if (tally.suite_time_at_fatal_end)
+            out.write_run_time(run_time_2_decimals_form, seconds);
+        else
+            out.write(seconds);
+        out.write("s");
+    }
     out.write("\n\n");
 }
 

@@ -39,6 +39,8 @@ class ConsoleWriter {
     void write_captured(std::string_view bytes);
     // Output::write_fatal_reason, then a flush.
     void write_fatal_reason(std::string_view stand_in);
+    // Output::write_run_time, then a flush.
+    void write_run_time(CapturedForm form, std::string_view stand_in);
     // Set colour, the word, reset, flush; without colour the word and a flush.
     void write_coloured(std::string_view word, Colour colour);
 

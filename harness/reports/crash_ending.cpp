@@ -29,6 +29,11 @@ class PlacingOutput final : public Output {
         return {};
     }
 
+    Status write_run_time(CapturedForm form, std::string_view stand_in) override {
+        written_.place(written_.text.size(), form, stand_in);
+        return {};
+    }
+
     TextWithOutputs take() { return std::move(written_); }
 
   private:

@@ -22,7 +22,7 @@ namespace harness {
 // goes has only a tail; one that writes its results at the end keeps them as a history that
 // every ending shares, so that no ending copies them.
 struct CrashEnding {
-    std::string head;
+    TextWithOutputs head;
     const ReportHistory* history = nullptr;
     std::size_t history_count = 0;
     TextWithOutputs tail;

@@ -55,7 +55,9 @@ void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
     // Without the passing tests: their section would cost a walk over every one of them after
     // every event, and a report that ends in a crash is about the failures.
     std::vector<ReportedTest> successes = std::exchange(tally.successes, {});
+    tally.suite_time_at_fatal_end = true;
     CrashEnding ending = formatter_.crash_ending(running_, tally);
+    tally.suite_time_at_fatal_end = false;
     tally.successes = std::move(successes);
     tally.suite_time = suite_time;
     tally.failed = failed;

@@ -168,8 +168,12 @@ Status JsonFormatter::write_end(Output& out, const RunTally& tally) {
         .integer("ignored", tally.ignored)
         .integer("measured", tally.measured)
         .integer("filtered_out", tally.filtered_out);
-    if (tally.suite_time) {
+    if (tally.suite_time && !tally.suite_time_at_fatal_end) {
         line.floating("exec_time", duration_seconds(*tally.suite_time));
+    } else if (tally.suite_time) {
+        if (Status written = line.run_time("exec_time", duration_seconds(*tally.suite_time), out);
+            !written)
+            return written;
     }
     return out.write(line.finish());
 }

@@ -43,6 +43,8 @@ class JsonLine {
     // so far is written to `out`, then the reason (Output::write_fatal_reason), and the line
     // goes on after it.
     Status fatal_reason(std::string_view key, std::string_view stand_in, Output& out);
+    // A float member whose value is the run's time at a fatal end (Output::write_run_time).
+    Status run_time(std::string_view key, double stand_in, Output& out);
 
     // The finished line, line feed included.
     std::string finish() const;

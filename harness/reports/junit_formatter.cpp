@@ -205,9 +205,13 @@ void JunitFormatter::write_suite(XmlElementWriter& xml, const RunTally& tally,
         xml.element("system-err");
         return;
     }
-    suite.attribute("time", seconds_text(tally.suite_time.value_or(std::chrono::nanoseconds{}), 3))
-        .attribute("timestamp", ci_->timestamp)
-        .attribute("hostname", ci_->host_name);
+    const std::string suite_time =
+        seconds_text(tally.suite_time.value_or(std::chrono::nanoseconds{}), 3);
+    if (tally.suite_time_at_fatal_end)
+        suite.run_time_attribute("time", run_time_3_decimals_form, suite_time);
+    else
+        suite.attribute("time", suite_time);
+    suite.attribute("timestamp", ci_->timestamp).attribute("hostname", ci_->host_name);
     xml.element("properties");
     write_results();
     {
@@ -260,7 +264,7 @@ CrashEnding JunitFormatter::crash_ending(std::span<const CompletedTest> running,
     for (; ended_results_ < results_.size(); ++ended_results_) {
         TextWithOutputs testcase;
         XmlElementWriter xml;
-        xml.place_long_cdata(testcase.outputs);
+        xml.place_long_cdata(testcase);
         write_testcase(xml, results_[ended_results_]);
         testcase.text = xml.text();
         if (!testcase.text.empty()) ended_results_history_->append(std::move(testcase));
@@ -268,7 +272,7 @@ CrashEnding JunitFormatter::crash_ending(std::span<const CompletedTest> running,
     // The stored results' elements go between the suite's opening and the running tests'.
     CrashEnding ending;
     XmlElementWriter xml;
-    xml.place_long_cdata(ending.tail.outputs);
+    xml.place_long_cdata(ending.tail);
     std::size_t opening_end = 0;
     write_suite(xml, tally,
                 [&] {
@@ -277,9 +281,17 @@ CrashEnding JunitFormatter::crash_ending(std::span<const CompletedTest> running,
                         write_testcase(xml, stored_form(test));
                 },
                 {});
-    ending.head = xml.text().substr(0, opening_end);
+    // The suite's opening holds the place of the run's time.
+    ending.head.text = xml.text().substr(0, opening_end);
+    ending.head.kept_bytes = ending.tail.kept_bytes;
+    std::vector<CapturedOutputPlace>& places = ending.tail.outputs;
+    const auto in_tail = std::find_if(places.begin(), places.end(), [&](const auto& place) {
+        return place.offset >= opening_end;
+    });
+    ending.head.outputs.assign(places.begin(), in_tail);
+    places.erase(places.begin(), in_tail);
     ending.tail.text = xml.text().substr(opening_end) + "\n";
-    for (CapturedOutputPlace& place : ending.tail.outputs) place.offset -= opening_end;
+    for (CapturedOutputPlace& place : places) place.offset -= opening_end;
     ending.history = ended_results_history_.get();
     ending.history_count = ended_results_history_->size();
     return ending;

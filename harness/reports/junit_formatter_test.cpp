@@ -431,11 +431,11 @@ TEST_F(JunitFormatterTest, CrashEndingsShareTheStoredResultsElements) {
     EXPECT_EQ(early.history_count, 1u);
     EXPECT_EQ(late.history_count, 2u);
     EXPECT_EQ(late.history->texts(2).front(), early.history->texts(1).front());
-    EXPECT_EQ(late.head,
+    EXPECT_EQ(late.head.text,
               "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" "
               "failures=\"1\" tests=\"3\" skipped=\"0\" >");
     EXPECT_EQ(ending_text(late),
-              late.head +
+              late.head.text +
                   "<testcase classname=\"tests\" name=\"first\" time=\"0\"/>"
                   "<testcase classname=\"tests\" name=\"second\" time=\"0\"/>"
                   "<testcase classname=\"tests\" name=\"running\" time=\"0\"><failure message=\"" +

@@ -21,7 +21,9 @@ ReportDriver::ReportDriver(ReportFormatter& formatter, const RunOptions& options
     : formatter_(formatter),
       options_(options),
       log_(std::move(log)),
-      started_(std::chrono::steady_clock::now()) {}
+      started_(std::chrono::steady_clock::now()) {
+    set_fatal_report_run_start(started_);
+}
 
 void ReportDriver::keep_fatal_report(std::unique_ptr<FatalEpilogue> epilogue) {
     fatal_epilogues_.push_back(std::move(epilogue));

@@ -38,6 +38,9 @@ struct RunTally {
     std::size_t measured = 0;
     std::map<std::string, std::pair<double, double>> metrics;  // name -> (median, deviation)
     std::optional<std::chrono::nanoseconds> suite_time;
+    // While a crash ending is made: suite_time stands for the run's time at the fatal end, which
+    // the ending leaves a place for.
+    bool suite_time_at_fatal_end = false;
     std::vector<ReportedTest> successes;
     std::vector<ReportedTest> failures;
     // Shown after the output of the failure at the same place: "note: {message}" for a failure

@@ -26,8 +26,6 @@
 #include <string>
 #include <string_view>
 
-#include <vector>
-
 #include "execution/fatal_report.hpp"
 #include "harness/result.hpp"
 #include "reports/output.hpp"
@@ -49,6 +47,9 @@ class XmlElementWriter {
         // An attribute whose value is the fatal end's reason, which `stand_in` (ASCII, needing
         // no escape) stands for: its place, once place_long_cdata() has been called.
         Element& fatal_reason_attribute(std::string_view name, std::string_view stand_in);
+        // An attribute whose value is the run's time at a fatal end, in `form`; likewise.
+        Element& run_time_attribute(std::string_view name, CapturedForm form,
+                                    std::string_view stand_in);
 
       private:
         friend class XmlElementWriter;
@@ -69,7 +70,7 @@ class XmlElementWriter {
 
     // From now on a captured output of kViewedOutputBytes or more is not wrapped here but left
     // as its place in `places` (its bytes must outlive the text). Only without an output.
-    void place_long_cdata(std::vector<CapturedOutputPlace>& places) { places_ = &places; }
+    void place_long_cdata(TextWithOutputs& places) { places_ = &places; }
 
     // Ends the innermost open start tag, if any: the length of the text made so far, where the
     // next content begins. Only without an output.
@@ -97,7 +98,7 @@ class XmlElementWriter {
     Output* output_;
     Status written_;
     std::string text_;
-    std::vector<CapturedOutputPlace>* places_ = nullptr;
+    TextWithOutputs* places_ = nullptr;
     bool start_tag_open_ = false;
     TagEnd open_tag_end_ = TagEnd::tight;
 };

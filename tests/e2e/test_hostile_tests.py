@@ -9,6 +9,7 @@ output holds one whole report in the chosen format and the status says what happ
 
 import json
 import os
+import re
 import signal
 import stat
 import subprocess
@@ -352,6 +353,34 @@ class TerminationRequests(unittest.TestCase):
                     self.assertEqual([e.get("name") for e in events if e["type"] == "test"],
                                      ["fails_saying_the_reason_words"] * 2 + [name] * 2)
                     self.assertEqual(events[-2].get("message"), reason)
+
+    def test_the_run_time_after_a_termination_request_is_the_real_one(self):
+        for fmt in ("pretty", "json"):
+            with self.subTest(fmt=fmt), tempfile.TemporaryDirectory() as home:
+                ready = os.path.join(home, "ready")
+                junit_file = os.path.join(home, "report.xml")
+                with subprocess.Popen(
+                        [HOSTILE_PROGRAM, *arguments(fmt, "never_ends")],
+                        env=clean_environment(**GATE, READY_FILE=ready,
+                                              XML_OUTPUT_FILE=junit_file),
+                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                        stderr=subprocess.PIPE) as child:
+                    wait_until_ready(self, child, ready)
+                    # The time itself is what is checked: the request comes a while after the
+                    # test's start, the last event the report heard of.
+                    time.sleep(0.3)
+                    child.send_signal(signal.SIGTERM)
+                    out, err = child.communicate(timeout=RUN_BOUND)
+                out = out.decode()
+                self.assertEqual(child.returncode, -signal.SIGTERM, err)
+                if fmt == "pretty":
+                    seconds = float(re.search(r"finished in (\d+\.\d\d)s\n", out)[1])
+                else:
+                    seconds = json_events(self, out)[-1]["exec_time"]
+                self.assertGreaterEqual(seconds, 0.3, out)
+                with open(junit_file) as file:
+                    [suite] = ElementTree.fromstring(file.read().encode()).iter("testsuite")
+                self.assertGreaterEqual(float(suite.get("time")), 0.3)
 
     def check_terminated_run(self, signal_number, fmt):
         with tempfile.TemporaryDirectory() as home:
