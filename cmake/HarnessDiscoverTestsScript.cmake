@@ -1,6 +1,8 @@
 # Run by harness_discover_tests (after a build, or when CTest starts): asks TEST_EXECUTABLE for
 # its tests and writes TESTS_FILE, one add_test per test. PARAMETERS_FILE sets the rest.
 include("${PARAMETERS_FILE}")
+# Variable references as CMake has read them since 3.1; the old reading stops at a NUL.
+cmake_policy(SET CMP0053 NEW)
 
 # [=...=[text]=...=]: a bracket argument that holds any text whole, ";" and "]" included.
 function(harness_bracket out text)
@@ -9,6 +11,23 @@ function(harness_bracket out text)
         string(APPEND equals "=")
     endwhile()
     set(${out} "[${equals}[${text}]${equals}]" PARENT_SCOPE)
+endfunction()
+
+# A NUL, which string(REPLACE) cannot take: the JSON reader makes one from its escape.
+string(JSON nul GET [=[["\u0000"]]=] 0)
+
+# The text with each NUL written as \0, for a message.
+function(harness_without_nul out text)
+    set(shown "")
+    string(FIND "${text}" "${nul}" at)
+    while(NOT at EQUAL -1)
+        string(SUBSTRING "${text}" 0 ${at} before)
+        math(EXPR after "${at} + 1")
+        string(SUBSTRING "${text}" ${after} -1 text)
+        string(APPEND shown "${before}\\0")
+        string(FIND "${text}" "${nul}" at)
+    endwhile()
+    set(${out} "${shown}${text}" PARENT_SCOPE)
 endfunction()
 
 # The JSON listing escapes every name, so that a name holding a line end or a ";" arrives whole.
@@ -69,7 +88,16 @@ foreach(marked IN LISTS lines)
     endif()
     string(JSON kind GET "${line}" type)
     string(JSON name GET "${line}" name)
+    string(FIND "${name}" "${nul}" nul_at)
+    if(NOT nul_at EQUAL -1)
+        harness_without_nul(name "${name}")
+    endif()
     string(REPLACE "${semicolon_mark}" ";" name "${name}")
+    if(NOT nul_at EQUAL -1)
+        message(WARNING "${TEST_EXECUTABLE}: the test \"${name}\" is not registered with CTest: "
+                        "a CTest name cannot hold a NUL")
+        continue()
+    endif()
     if(name MATCHES "[\r\n]")
         string(REPLACE "\n" "\\n" shown "${name}")
         string(REPLACE "\r" "\\r" shown "${shown}")

@@ -26,7 +26,8 @@ function(harness_e2e_test name)
                     "CXX_COMPILER_ID=${CMAKE_CXX_COMPILER_ID}" "BUILD_TYPE=${CMAKE_BUILD_TYPE}")
     foreach(program stream_hook_race stream_hook_race_sweep e2e_program readme_example
                     overflow_program writing_tests_program coverage_program readme_own_main sample_suite
-                    suite_faults readme_suite_example names_program
+                    suite_faults readme_suite_example names_program report_texts_program
+                    regex_program
                     unwind_failure_program misbehaving_program
                     duplicate_names_program ported_suite ported_suite_faulty section_suite
                     section_suite_faults display_name_twice readme_sections_example

@@ -53,8 +53,7 @@ int fail_with_io_error(const Error& error) {
     return fail_with("error: io error when listing tests: " + error.debug_form() + "\n");
 }
 
-// A list with two tests of one name, a name with a control character, or a name or ignore
-// message that is not UTF-8, would
+// A list with two tests of one name, or a name or ignore message that is not UTF-8, would
 // make an ambiguous run or a broken report: the program stops before it lists or runs. The
 // error line; none when the names are sound.
 std::optional<std::string> bad_names_line(TestList tests) {
@@ -66,8 +65,6 @@ std::optional<std::string> bad_names_line(TestList tests) {
             return "error: more than one test is named " + name + duplicate_places(*problem) + "\n";
         case NameProblem::Kind::name_not_utf8:
             return "error: the test name " + name + " is not valid UTF-8\n";
-        case NameProblem::Kind::name_has_control_character:
-            return "error: the test name " + name + " holds a control character\n";
         case NameProblem::Kind::ignore_message_not_utf8:
             return "error: the ignore message of the test " + name + " is not valid UTF-8\n";
     }

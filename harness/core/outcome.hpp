@@ -26,6 +26,9 @@ struct TestOutcome {
     BenchSamples bench;   // bench only
     // ignored only: the test ran and skipped itself (its reason is its ignore message)
     bool skipped_at_run_time = false;
+    // failed_with_message only: a fatal end of the process ended the test, and its message
+    // stands for the end's reason, which reports show at a place of their own.
+    bool ended_by_fatal_reason = false;
 
     bool is_failing() const {
         return kind == Kind::failed || kind == Kind::failed_with_message ||
@@ -41,7 +44,8 @@ struct CompletedTest {
     std::string output;                                 // captured bytes
     // How long the test ran, always measured (exec_time is the time that reports show).
     std::chrono::nanoseconds run_time{};
-    // The message of the panic that failed the test, when it panicked with a text.
+    // The message of the panic that failed the test, when it panicked with a text; else the
+    // text of its first failed check, if one failed it.
     std::string panic_message{};
 };
 

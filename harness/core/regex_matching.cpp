@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/regex_engine.hpp"
 #include "harness/panic.hpp"
 #include "harness/text_matchers.hpp"
 
@@ -11,11 +12,14 @@ namespace harness::detail {
 
 struct Regex::Compiled {
     std::regex regex;
+    std::string pattern;
+    SourceLocation location;
 };
 
 Regex::Regex(const std::string& pattern, SourceLocation location) {
     try {
-        compiled_ = new Compiled{std::regex(pattern)};
+        compiled_ = new Compiled{std::regex(pattern, std::regex::ECMAScript | kRegexEngine),
+                                 pattern, location};
     } catch (const std::regex_error& error) {
         panic("harness::matches_regex: " + quoted_form(pattern) +
                   " is not a regular expression: " + error.what(),
@@ -39,7 +43,14 @@ Regex::~Regex() {
 }
 
 bool Regex::matches(std::string_view text) const {
-    return std::regex_match(text.begin(), text.end(), compiled_->regex);
+    try {
+        return std::regex_match(text.begin(), text.end(), compiled_->regex);
+    } catch (const std::regex_error& error) {
+        panic("harness::matches_regex: " + quoted_form(compiled_->pattern) +
+                  " gave up on a text of " + std::to_string(text.size()) +
+                  " bytes: " + error.what(),
+              compiled_->location);
+    }
 }
 
 }  // namespace harness::detail

@@ -24,6 +24,7 @@ SectionRuns::~SectionRuns() {
 }
 
 void SectionRuns::start_run() {
+    ++run_;
     current_ = &root_;
     left_one_ = false;
     finished_one_ = false;
@@ -76,21 +77,30 @@ std::string SectionRuns::generated_lines() const {
     return lines;
 }
 
-bool SectionRuns::enter(std::string_view name, std::size_t line) {
-    auto& children = current_->children;
-    auto found = std::find_if(children.begin(), children.end(), [&](const auto& node) {
-        return node->name == name && node->line == line;
-    });
-    Node* node = nullptr;
-    if (found != children.end()) {
-        node = found->get();
-    } else {
-        children.push_back(std::make_unique<Node>());
-        node = children.back().get();
-        node->name = std::string(name);
-        node->line = line;
-        node->parent = current_;
+SectionRuns::Node* SectionRuns::child_met(std::string_view name, std::size_t line) {
+    Node& parent = *current_;
+    if (parent.cursor_run != run_) {
+        parent.cursor_run = run_;
+        parent.cursor = 0;
     }
+    auto& children = parent.children;
+    const auto is_it = [&](const auto& node) { return node->line == line && node->name == name; };
+    auto found = children.begin() + static_cast<std::ptrdiff_t>(parent.cursor);
+    if (found == children.end() || !is_it(*found))
+        found = std::find_if(children.begin(), children.end(), is_it);
+    if (found == children.end()) {
+        children.push_back(std::make_unique<Node>());
+        found = children.end() - 1;
+        (*found)->name = std::string(name);
+        (*found)->line = line;
+        (*found)->parent = &parent;
+    }
+    parent.cursor = static_cast<std::size_t>(found - children.begin()) + 1;
+    return found->get();
+}
+
+bool SectionRuns::enter(std::string_view name, std::size_t line) {
+    Node* node = child_met(name, line);
     // Met but not entered, an unfinished section keeps its parent unfinished.
     if (left_one_ || node->done) return false;
     current_ = node;

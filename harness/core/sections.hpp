@@ -11,6 +11,7 @@
 // tracked in it. REQUIRES: made, used and destroyed on one thread, innermost first.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ class SectionRuns {
         Node* parent = nullptr;
         bool done = false;
         std::vector<std::unique_ptr<Node>> children;
+        // Where the next child met in run `cursor_run` is looked for first: a body meets its
+        // sections in the same order in every run, so passing one costs a comparison.
+        std::size_t cursor = 0;
+        std::uint64_t cursor_run = 0;
     };
 
     struct Generator {
@@ -70,9 +75,12 @@ class SectionRuns {
 
     static std::string path_of(const Node* node);
     bool next_generated_values();
+    // The child `name` at `line` of the current node, made when first met.
+    Node* child_met(std::string_view name, std::size_t line);
 
     Node root_;
     Node* current_ = &root_;
+    std::uint64_t run_ = 0;      // the number of the run under way
     bool left_one_ = false;      // a section ended in this run: enter no other
     bool finished_one_ = false;  // a section was done by this run
     std::string unwound_path_;

@@ -127,6 +127,25 @@ void sections_out_of_reach(std::string& seen, int run) {
     }
 }
 
+void named_at_run_time(std::string& seen, int) {
+    for (int i = 0; i < 3; ++i) {
+        HARNESS_SECTION(std::to_string(i)) {
+            seen += std::to_string(i);
+        }
+    }
+}
+
+// Met in reverse order on even runs: a section is found wherever it stands.
+void order_changes_between_runs(std::string& seen, int run) {
+    const char* const names[] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+        const char* name = names[run % 2 == 0 ? 2 - i : i];
+        HARNESS_SECTION(name) {
+            seen += name;
+        }
+    }
+}
+
 struct RunsCase {
     const char* what;
     Body body;
@@ -142,6 +161,8 @@ TEST(SectionRuns, EachLeafRunsOnceInOrderWithTheCodeOnItsPath) {
         {"a section met again in one run is entered once", section_in_a_loop, "l|f"},
         {"two sections of one name on two lines are two", one_name_twice, "1|2"},
         {"sections no longer reached end the runs", sections_out_of_reach, "1|"},
+        {"sections named at run time", named_at_run_time, "0|1|2"},
+        {"sections met in another order", order_changes_between_runs, "x|z|y"},
     };
     for (const RunsCase& c : cases) EXPECT_EQ(runs_of(c.body), c.runs) << c.what;
 }

@@ -18,9 +18,10 @@ namespace {
 std::atomic<std::size_t> g_failed_outside_tests{0};
 
 void record(std::string text, SourceLocation location) {
-    write_check_report(with_notes(std::move(text)), PanicLocation::from(location));
+    const std::string noted = with_notes(std::move(text));
+    write_check_report(noted, PanicLocation::from(location));
     if (SharedTestContext context = current_test_context()) {
-        if (!context->record_failed_check()) report_late_failure(context->name());
+        if (!context->record_failed_check(noted)) report_late_failure(context->name());
     } else
         g_failed_outside_tests.fetch_add(1);
 }

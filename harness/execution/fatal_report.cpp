@@ -40,7 +40,7 @@ constexpr std::chrono::seconds kWriteSectionWait{2};
 // What a fatal end writes; published whole and never changed afterwards.
 struct Published {
     std::string running_tests;
-    std::string head;
+    TextWithOutputs head;
     const HistoryNode* history = nullptr;  // the first of `history_count`
     std::size_t history_count = 0;
     TextWithOutputs epilogue;
@@ -63,6 +63,11 @@ std::array<std::atomic<CaptureRecord*>, kCaptureSlots> g_captures{};
 // Held by the report driver while it writes; taken for good by a fatal report.
 std::atomic<std::uint64_t> g_write_section_owner{0};
 std::atomic<bool> g_reporting{false};
+// The reason of the report being written, for its reason places; empty outside one. Only the
+// reporting thread, which holds g_reporting, sets it.
+std::string_view g_reason;
+// The run's start in monotonic-clock nanoseconds; 0 until it is set.
+std::atomic<std::int64_t> g_run_start_ns{0};
 
 void write_error(std::string_view text) {
     platform::write_signal_safe(platform::StandardStream::error, text.data(), text.size());
@@ -103,45 +108,27 @@ void write_captured_output(const CapturedOutputPlace& place) {
     gathered.flush();
 }
 
-// The text with `reason` in each of its reason slots.
-void write_with_reason(std::string_view text, std::string_view reason) {
-    for (std::size_t slot = text.find(kFatalReasonSlot); slot != std::string_view::npos;
-         slot = text.find(kFatalReasonSlot)) {
-        write_output(text.substr(0, slot));
-        write_output(reason);
-        text.remove_prefix(slot + kFatalReasonSlot.size());
-    }
-    write_output(text);
-}
-
-// The text with its captured outputs at their places; `reason` in the text's reason slots,
-// unless it is absent.
-void write_text_with_outputs(const TextWithOutputs& shown, std::optional<std::string_view> reason) {
+// The text with its captured outputs, and the reason, at their places.
+void write_text_with_outputs(const TextWithOutputs& shown) {
     const std::string_view text = shown.text;
-    const auto write_text = [&](std::string_view part) {
-        if (reason)
-            write_with_reason(part, *reason);
-        else
-            write_output(part);
-    };
     std::size_t written = 0;
     for (const CapturedOutputPlace& place : shown.outputs) {
-        write_text(text.substr(written, place.offset - written));
+        write_output(text.substr(written, place.offset - written));
         write_captured_output(place);
         written = place.offset;
     }
-    write_text(text.substr(written));
+    write_output(text.substr(written));
 }
 
-// What the published document still has to write, with `reason` in its reason slots.
-void write_document(const Published& published, std::string_view reason) {
-    write_output(published.head);
+// What the published document still has to write.
+void write_document(const Published& published) {
+    write_text_with_outputs(published.head);
     const HistoryNode* node = published.history;
     for (std::size_t i = 0; i < published.history_count && node != nullptr; ++i) {
-        write_text_with_outputs(node->text, std::nullopt);
+        write_text_with_outputs(node->text);
         node = node->next.load();
     }
-    write_text_with_outputs(published.epilogue, reason);
+    write_text_with_outputs(published.epilogue);
 }
 
 // Written into a caller's buffer, as the handler may not allocate.
@@ -311,6 +298,63 @@ RegisteredCapture::~RegisteredCapture() {
     delete record_;
 }
 
+void fatal_reason_form(std::string_view stand_in, platform::TextRunSink take, void* context) {
+    take(g_reason.empty() ? stand_in : g_reason, context);
+}
+
+namespace {
+
+// The seconds since the run's start with `decimals` decimals (0 to 9), trailing zeros dropped
+// with `trim` (and the point with them); `stand_in` outside a report.
+void write_run_time(int decimals, bool trim, std::string_view stand_in, platform::TextRunSink take,
+                    void* context) {
+    const std::int64_t start = g_run_start_ns.load();
+    if (g_reason.empty() || start == 0) return take(stand_in, context);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 platform::monotonic_now().time_since_epoch())
+                                 .count();
+    std::uint64_t scale = 1;
+    for (int i = decimals; i < 9; ++i) scale *= 10;
+    const std::uint64_t elapsed = now > start ? static_cast<std::uint64_t>(now - start) : 0;
+    const std::uint64_t rounded = (elapsed + scale / 2) / scale;
+    std::uint64_t unit = 1;
+    for (int i = 0; i < decimals; ++i) unit *= 10;
+    std::array<char, 20> digits{};
+    std::array<char, 16> fraction{};
+    std::size_t length = static_cast<std::size_t>(decimals);
+    std::uint64_t rest = rounded % unit;
+    for (std::size_t i = length; i > 0; --i) {
+        fraction[i - 1] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    while (trim && length > 0 && fraction[length - 1] == '0') --length;
+    take(decimal(rounded / unit, digits), context);
+    if (length == 0) return;
+    take(".", context);
+    take({fraction.data(), length}, context);
+}
+
+}  // namespace
+
+void run_time_2_decimals_form(std::string_view stand_in, platform::TextRunSink take,
+                              void* context) {
+    write_run_time(2, false, stand_in, take, context);
+}
+
+void run_time_3_decimals_form(std::string_view stand_in, platform::TextRunSink take,
+                              void* context) {
+    write_run_time(3, false, stand_in, take, context);
+}
+
+void run_time_json_form(std::string_view stand_in, platform::TextRunSink take, void* context) {
+    write_run_time(9, true, stand_in, take, context);
+}
+
+void set_fatal_report_run_start(platform::Instant start) {
+    g_run_start_ns.store(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());
+}
+
 void write_fatal_report(std::string_view reason, std::string_view thread_name,
                         std::uint64_t thread_id) {
     g_reporting.store(true);
@@ -330,12 +374,15 @@ void write_fatal_report(std::string_view reason, std::string_view thread_name,
         write_error("; tests running:\n");
         write_error(published->running_tests);
         write_captures();
-        write_document(*published, reason);
+        g_reason = reason;
+        write_document(*published);
     }
     const Published* for_file = g_published[1].load();
     g_writing_file = g_report_file.load();
-    if (for_file != nullptr && g_writing_file != nullptr) write_document(*for_file, reason);
+    g_reason = reason;
+    if (for_file != nullptr && g_writing_file != nullptr) write_document(*for_file);
     g_writing_file = nullptr;
+    g_reason = {};
 }
 
 }  // namespace harness

@@ -12,27 +12,44 @@
 //
 // On standard error it names the thread that ended the run and every running test, then
 // writes each running test's captured output; on standard output what the chosen format still
-// has to write, with the reason in each of its kFatalReasonSlot places. An exit ends the process
-// with status 101, a signal with the signal's own status.
+// has to write, with the reason at each of its reason places. An exit ends the process with
+// status 101, a signal with the signal's own status.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/capture.hpp"
+#include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/utf8.hpp"
 
 namespace harness {
 
-// Stands for the reason ("fatal signal SIGSEGV", "process exit") in a published epilogue.
-inline constexpr std::string_view kFatalReasonSlot = "[[harness fatal reason]]";
-
 // How a captured output is shown: its bytes handed to `take` run by run as they are decoded
 // and escaped, allocating nothing (the report may be written by a signal handler).
 using CapturedForm = void (*)(std::string_view bytes, platform::TextRunSink take, void* context);
+
+// The reason of the end ("fatal signal SIGSEGV", "process exit") is known only when the report
+// is written, so a published text holds a place for it, as for a long captured output, and no
+// text that a test made is ever taken for it. The place's form writes the reason of the report
+// being written; outside one (in a test of a formatter), its bytes: kFatalReasonStandIn, the
+// message of a test that a fatal end ended.
+inline constexpr std::string_view kFatalReasonStandIn = "[[the fatal end's reason]]";
+void fatal_reason_form(std::string_view stand_in, platform::TextRunSink take, void* context);
+
+// The run's time at the end is known only then too. These forms write the seconds from the run's
+// start (set_fatal_report_run_start) to the report, with 2 or 3 decimals or as a JSON float
+// (at most 9 decimals, no trailing zero); outside a report, or before the start is set, their
+// bytes: the time as it stood when the text was made.
+void run_time_2_decimals_form(std::string_view stand_in, platform::TextRunSink take, void* context);
+void run_time_3_decimals_form(std::string_view stand_in, platform::TextRunSink take, void* context);
+void run_time_json_form(std::string_view stand_in, platform::TextRunSink take, void* context);
+// The start of the run whose time a fatal report shows.
+void set_fatal_report_run_start(platform::Instant start);
 
 // A test's captured output that a report text shows without holding a copy: its form goes at
 // `offset` in the text. The bytes belong to the run's tally, which keeps them unchanged for as
@@ -51,6 +68,15 @@ inline constexpr std::size_t kViewedOutputBytes = 4096;
 struct TextWithOutputs {
     std::string text;
     std::vector<CapturedOutputPlace> outputs;
+    // The bytes of places that have no captured output to view (a run time's stand-in), shared
+    // by every copy so that the places' views stay valid.
+    std::vector<std::shared_ptr<const std::string>> kept_bytes;
+
+    // A place of `form` at `offset`, showing `stand_in` outside a report.
+    void place(std::size_t offset, CapturedForm form, std::string_view stand_in) {
+        kept_bytes.push_back(std::make_shared<const std::string>(stand_in));
+        outputs.push_back({offset, *kept_bytes.back(), form});
+    }
 };
 
 struct HistoryNode;
@@ -81,8 +107,8 @@ class ReportHistory {
 struct FatalReportTexts {
     std::string running_tests;  // one line per running test: "    {name}\n"
     // Standard output gets, in order: the head, the history's first `history_count` texts
-    // (none without a history), the epilogue with the reason in its slots.
-    std::string head;
+    // (none without a history), the epilogue with the reason at its places.
+    TextWithOutputs head;
     const ReportHistory* history = nullptr;
     std::size_t history_count = 0;
     TextWithOutputs epilogue;

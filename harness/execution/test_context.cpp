@@ -42,11 +42,16 @@ void TestContext::remove_temp_dir() {
     temp_dir_.reset();
 }
 
-bool TestContext::record_failed_check() {
+bool TestContext::record_failed_check(std::string_view text) {
     std::lock_guard<std::mutex> hold(mutex_);
     if (ended_) return false;
-    ++failed_checks_;
+    if (failed_checks_++ == 0) first_failed_check_ = text;
     return true;
+}
+
+std::string TestContext::first_failed_check() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return first_failed_check_;
 }
 
 std::size_t TestContext::end() {

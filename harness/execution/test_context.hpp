@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/files.hpp"
 
@@ -37,9 +38,12 @@ class TestContext {
     // Removes the directory and everything in it; a later temp_dir() makes a new one.
     void remove_temp_dir();
 
-    // False once the test has ended: the failure came too late to count for the test.
-    bool record_failed_check();
+    // False once the test has ended: the failure came too late to count for the test. The
+    // first failure's text is kept for the reports that show one line of it.
+    bool record_failed_check(std::string_view text);
     std::size_t failed_checks() const;
+    // The text of the first check that failed in time; empty when none did.
+    std::string first_failed_check() const;
     // The test's end: its failed checks, counted for the last time; checks recorded from now
     // on are late.
     std::size_t end();
@@ -51,6 +55,7 @@ class TestContext {
     mutable std::mutex mutex_;
     std::optional<platform::TempDir> temp_dir_;  // REQUIRES: mutex_ held
     std::size_t failed_checks_ = 0;              // REQUIRES: mutex_ held
+    std::string first_failed_check_;             // REQUIRES: mutex_ held
     bool ended_ = false;                         // REQUIRES: mutex_ held
 };
 

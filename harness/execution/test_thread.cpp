@@ -199,7 +199,7 @@ CompletedTest run_test(std::size_t id, const TestEntry& entry, const TestSetting
     outcome.message = as_report_text(std::move(outcome.message));
     std::string panic_message = call.kind == CallOutcome::Kind::panicked_with_text
                                     ? as_report_text(call.payload)
-                                    : std::string();
+                                    : as_report_text(context->first_failed_check());
     return {id,
             reported_entry(entry, call),
             std::move(outcome),

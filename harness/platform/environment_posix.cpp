@@ -121,6 +121,10 @@ Status write_shared_stdout(std::string_view text) {
     return write_all_to_descriptor(STDOUT_FILENO, text);
 }
 
+int report_output_descriptor() {
+    return g_stdout_descriptor.load();
+}
+
 Status keep_stdout_private() {
     std::fflush(stdout);
     const int copy = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);

@@ -48,11 +48,12 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 // Creates the file or replaces its whole content.
 Status write_file(const std::filesystem::path& path, std::string_view content);
 
-// Refuses an output path that names a FIFO, a socket or a device, before anything is opened or
-// written: opening one may block for ever, or send the output where no one meant it to go.
-// A path that does not exist yet, a regular file, and the devices a user names on purpose
-// (/dev/null, /dev/stdout, /dev/stderr) pass. The error: Error { kind: InvalidInput, message:
-// "not a regular file: a FIFO, a socket or a device" }.
+// Refuses an output path that names a FIFO or a socket, before anything is opened or written:
+// opening or writing one may wait for ever for a reader. Any other path passes: one that does
+// not exist yet, a regular file, a device (written like a file, so /dev/full fails at its
+// first write), and a descriptor the process already has (/dev/stdout, /dev/stderr, /dev/fd/N)
+// whatever it stands for. The error:
+// Error { kind: InvalidInput, message: "a FIFO or a socket: writing to it can wait for a reader" }.
 Status check_output_path(const std::filesystem::path& path);
 
 // The path made absolute against the current directory, so that a test that changes the
@@ -63,7 +64,10 @@ Result<std::filesystem::path> absolute_path(const std::filesystem::path& path);
 class OutputFile {
   public:
     // Creates the file, or empties it when it exists. A directory or an empty path fails.
-    // Opening never blocks (a FIFO without a reader fails instead of waiting).
+    // Opening never blocks (a FIFO without a reader fails instead of waiting). On POSIX,
+    // /dev/stdout, /dev/stderr and /dev/fd/N are a copy of that descriptor, neither reopened nor
+    // emptied, so that what is written there follows what the process wrote before; /dev/stdout
+    // is the report's standard output.
     static Result<OutputFile> create_or_truncate(const std::filesystem::path& path);
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;

@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/descriptor_io.hpp"
 #include "platform/files.hpp"
+#include "platform/report_descriptor_posix.hpp"
 #include "platform/utf8.hpp"
 
 namespace harness::platform {
@@ -68,17 +72,45 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
     return content;
 }
 
+namespace {
+
+// The descriptor that /dev/stdout, /dev/stderr or /dev/fd/N names, one the process already has;
+// none for any other path. Opening such a path again would give a file of its own offset, and
+// truncate it, over what the report already wrote there.
+std::optional<int> descriptor_named(const std::filesystem::path& path) {
+    const std::string& text = path.native();
+    if (text == "/dev/stdout") return report_output_descriptor();
+    if (text == "/dev/stderr") return STDERR_FILENO;
+    constexpr std::string_view kPrefix = "/dev/fd/";
+    if (!text.starts_with(kPrefix) || text.size() == kPrefix.size() ||
+        text.size() > kPrefix.size() + 9)
+        return std::nullopt;
+    int descriptor = 0;
+    for (const char digit : std::string_view(text).substr(kPrefix.size())) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        descriptor = descriptor * 10 + (digit - '0');
+    }
+    if (descriptor == STDOUT_FILENO) return report_output_descriptor();
+    return descriptor;
+}
+
+}  // namespace
+
 Status check_output_path(const std::filesystem::path& path) {
-    for (const char* device : {"/dev/null", "/dev/stdout", "/dev/stderr"})
-        if (path == device) return {};
+    if (descriptor_named(path)) return {};
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return {};  // the open that follows tells why
-    if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) return {};
+    if (!S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode)) return {};
     return Error::with_message(ErrorKind::InvalidInput,
-                               "not a regular file: a FIFO, a socket or a device");
+                               "a FIFO or a socket: writing to it can wait for a reader");
 }
 
 Result<OutputFile> OutputFile::create_or_truncate(const std::filesystem::path& path) {
+    if (const std::optional<int> named = descriptor_named(path)) {
+        const int copy = fcntl(*named, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        if (copy < 0) return Error::last_os_error();
+        return OutputFile(copy);
+    }
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return Error::last_os_error();
     // Writes wait again, as on any file.

@@ -19,6 +19,16 @@ void ConsoleWriter::write_captured(std::string_view bytes) {
     if (status_) keep(output_.write_captured(bytes));
 }
 
+void ConsoleWriter::write_fatal_reason(std::string_view stand_in) {
+    if (status_) keep(output_.write_fatal_reason(stand_in));
+    if (status_) keep(output_.flush());
+}
+
+void ConsoleWriter::write_run_time(CapturedForm form, std::string_view stand_in) {
+    if (status_) keep(output_.write_run_time(form, stand_in));
+    if (status_) keep(output_.flush());
+}
+
 void ConsoleWriter::write_coloured(std::string_view word, Colour colour) {
     if (!use_colour_) {
         write(word);
@@ -139,14 +149,15 @@ std::string time_suffix_text(std::chrono::nanoseconds time) {
 
 void write_result_section(ConsoleWriter& out, std::string_view title,
                           const std::vector<ReportedTest>& tests,
-                          const std::vector<std::string>& notes) {
+                          const std::vector<FailureNote>& notes) {
     const std::string heading = "\n" + std::string(title) + ":\n";
     out.write(heading);
-    const auto note_of = [&notes](std::size_t index) {
-        return index < notes.size() ? std::string_view(notes[index]) : std::string_view();
+    const FailureNote none;
+    const auto note_of = [&](std::size_t index) -> const FailureNote& {
+        return index < notes.size() ? notes[index] : none;
     };
     const auto printed = [&](std::size_t index) {
-        return !tests[index].output.empty() || !note_of(index).empty();
+        return !tests[index].output.empty() || !note_of(index).text.empty();
     };
     std::vector<std::string_view> names;
     bool any_printed = false;
@@ -158,7 +169,8 @@ void write_result_section(ConsoleWriter& out, std::string_view title,
         out.write("---- " + std::string(tests[i].entry.desc.name) + " stdout ----\n");
         // Decoded and written piece by piece: a large output is never copied whole.
         out.write_captured(tests[i].output);
-        out.write_captured(note_of(i));
+        out.write_captured(note_of(i).text);
+        if (note_of(i).fatal_reason) out.write_fatal_reason(*note_of(i).fatal_reason);
         out.write("\n");
     }
     out.write(heading);
@@ -177,7 +189,15 @@ void write_summary(ConsoleWriter& out, const RunTally& tally) {
               " failed; " + std::to_string(tally.ignored) + " ignored; " +
               std::to_string(tally.measured) + " measured; " + std::to_string(tally.filtered_out) +
               " filtered out");
-    if (tally.suite_time) out.write("; finished in " + seconds_text(*tally.suite_time, 2) + "s");
+    if (tally.suite_time) {
+        out.write("; finished in ");
+        const std::string seconds = seconds_text(*tally.suite_time, 2);
+        if (tally.suite_time_at_fatal_end)
+            out.write_run_time(run_time_2_decimals_form, seconds);
+        else
+            out.write(seconds);
+        out.write("s");
+    }
     out.write("\n\n");
 }
 

@@ -37,6 +37,10 @@ class ConsoleWriter {
     void write(std::string_view text);
     // A test's captured output (Output::write_captured): each piece, then a flush.
     void write_captured(std::string_view bytes);
+    // Output::write_fatal_reason, then a flush.
+    void write_fatal_reason(std::string_view stand_in);
+    // Output::write_run_time, then a flush.
+    void write_run_time(CapturedForm form, std::string_view stand_in);
     // Set colour, the word, reset, flush; without colour the word and a flush.
     void write_coloured(std::string_view word, Colour colour);
 
@@ -89,7 +93,7 @@ std::string time_suffix_text(std::chrono::nanoseconds time);
 // again and the names sorted byte-wise.
 void write_result_section(ConsoleWriter& out, std::string_view title,
                           const std::vector<ReportedTest>& tests,
-                          const std::vector<std::string>& notes = {});
+                          const std::vector<FailureNote>& notes = {});
 // "\ntest result: ", the coloured verdict, the counters, the suite time and "\n\n".
 void write_summary(ConsoleWriter& out, const RunTally& tally);
 

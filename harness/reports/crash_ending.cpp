@@ -24,6 +24,16 @@ class PlacingOutput final : public Output {
         return {};
     }
 
+    Status write_fatal_reason(std::string_view) override {
+        written_.outputs.push_back({written_.text.size(), kFatalReasonStandIn, fatal_reason_form});
+        return {};
+    }
+
+    Status write_run_time(CapturedForm form, std::string_view stand_in) override {
+        written_.place(written_.text.size(), form, stand_in);
+        return {};
+    }
+
     TextWithOutputs take() { return std::move(written_); }
 
   private:

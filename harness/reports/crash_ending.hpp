@@ -18,11 +18,11 @@
 namespace harness {
 
 // Written in this order: the head, the history's first `history_count` texts (none without a
-// history), the tail with the reason in its kFatalReasonSlot places. A style that writes as it
+// history), the tail with the reason at its places. A style that writes as it
 // goes has only a tail; one that writes its results at the end keeps them as a history that
 // every ending shares, so that no ending copies them.
 struct CrashEnding {
-    std::string head;
+    TextWithOutputs head;
     const ReportHistory* history = nullptr;
     std::size_t history_count = 0;
     TextWithOutputs tail;

@@ -16,11 +16,9 @@ namespace {
 CompletedTest ended_by_the_reason(const TestEntry& entry) {
     if (entry.desc.ignore)
         return {0, entry, {TestOutcome::Kind::ignored, {}, {}}, std::nullopt, {}};
-    return {0,
-            entry,
-            {TestOutcome::Kind::failed_with_message, std::string(kFatalReasonSlot), {}},
-            std::nullopt,
-            {}};
+    TestOutcome ended{TestOutcome::Kind::failed_with_message, std::string(kFatalReasonStandIn), {}};
+    ended.ended_by_fatal_reason = true;
+    return {0, entry, std::move(ended), std::nullopt, {}};
 }
 
 }  // namespace
@@ -57,7 +55,9 @@ void FatalEpilogue::publish(RunTally& tally, std::chrono::nanoseconds elapsed) {
     // Without the passing tests: their section would cost a walk over every one of them after
     // every event, and a report that ends in a crash is about the failures.
     std::vector<ReportedTest> successes = std::exchange(tally.successes, {});
+    tally.suite_time_at_fatal_end = true;
     CrashEnding ending = formatter_.crash_ending(running_, tally);
+    tally.suite_time_at_fatal_end = false;
     tally.successes = std::move(successes);
     tally.suite_time = suite_time;
     tally.failed = failed;

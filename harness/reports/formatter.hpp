@@ -80,7 +80,8 @@ class ReportFormatter {
     virtual Result<bool> run_finish(const RunTally& tally) { return tally.run_passed(); }
 
     // What the report still needs if the run ended now: the results of the `running` tests (each
-    // failed with kFatalReasonSlot as its message, without time or output; an ignored one
+    // failed by the fatal end's reason (kFatalReasonStandIn as its message, ended_by_fatal_reason
+    // set), without time or output; an ignored one
     // ignored) and the run's end
     // for `tally`, which counts them already. The formatter is left as it was, so that the
     // next event and the next ending start from the same state; a style with an end of its

@@ -144,7 +144,12 @@ Status JsonFormatter::write_result(Output& out, const CompletedTest& completed) 
     }
     switch (outcome.kind) {
         case TestOutcome::Kind::failed_with_message:
-            line.text("message", outcome.message);
+            if (!outcome.ended_by_fatal_reason) {
+                line.text("message", outcome.message);
+            } else if (Status written = line.fatal_reason("message", outcome.message, out);
+                       !written) {
+                return written;
+            }
             break;
         case TestOutcome::Kind::ignored:
             if (entry.desc.ignore_message) {
@@ -171,8 +176,12 @@ Status JsonFormatter::write_end(Output& out, const RunTally& tally) {
         .integer("ignored", tally.ignored)
         .integer("measured", tally.measured)
         .integer("filtered_out", tally.filtered_out);
-    if (tally.suite_time) {
+    if (tally.suite_time && !tally.suite_time_at_fatal_end) {
         line.floating("exec_time", duration_seconds(*tally.suite_time));
+    } else if (tally.suite_time) {
+        if (Status written = line.run_time("exec_time", duration_seconds(*tally.suite_time), out);
+            !written)
+            return written;
     }
     return out.write(line.finish());
 }

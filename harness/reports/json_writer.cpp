@@ -114,6 +114,23 @@ Status JsonLine::streamed_text(std::string_view key, std::string_view bytes, Out
     return write_escaped_in_pieces(bytes, append_json_escaped, out);
 }
 
+Status JsonLine::fatal_reason(std::string_view key, std::string_view stand_in, Output& out) {
+    begin_member(key);
+    line_ += '"';
+    Status written = out.write(line_);
+    line_ = '"';
+    if (!written) return written;
+    return out.write_fatal_reason(stand_in);
+}
+
+Status JsonLine::run_time(std::string_view key, double stand_in, Output& out) {
+    begin_member(key);
+    Status written = out.write(line_);
+    line_.clear();
+    if (!written) return written;
+    return out.write_run_time(run_time_json_form, json_float(stand_in));
+}
+
 std::string JsonLine::finish() const {
     return line_ + " }\n";
 }

@@ -42,6 +42,12 @@ class JsonLine {
     // one write. A larger one is too large to hold twice: the line so far is written to `out`, then
     // the value in pieces as it is decoded and escaped, and the line goes on after it.
     Status streamed_text(std::string_view key, std::string_view bytes, Output& out);
+    // A text member whose value is the fatal end's reason, which `stand_in` stands for: the line
+    // so far is written to `out`, then the reason (Output::write_fatal_reason), and the line
+    // goes on after it.
+    Status fatal_reason(std::string_view key, std::string_view stand_in, Output& out);
+    // A float member whose value is the run's time at a fatal end (Output::write_run_time).
+    Status run_time(std::string_view key, double stand_in, Output& out);
 
     // The finished line, line feed included.
     std::string finish() const;

@@ -1,17 +1,56 @@
 #include "reports/junit_ci_parts.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace harness {
 
-std::string module_of(std::string_view source_path) {
+namespace {
+
+// Where each "::" of a name stands that is outside every <...> and (...): template arguments
+// and parameter lists hold their own. Inside (...), "<" and ">" compare and open nothing.
+std::vector<std::size_t> outer_separators(std::string_view name) {
+    std::vector<std::size_t> separators;
+    std::string open;  // the brackets that enclose the current place, innermost last
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        const char c = name[at];
+        const bool in_parentheses = !open.empty() && open.back() == '(';
+        if (c == '(' || (c == '<' && !in_parentheses)) open.push_back(c);
+        if (c == '>' && !open.empty() && open.back() == '<') open.pop_back();
+        if (c == ')' && in_parentheses) open.pop_back();
+        if (open.empty() && name.substr(at, 2) == "::") {
+            separators.push_back(at);
+            ++at;
+        }
+    }
+    return separators;
+}
+
+// The path without its root ("/", "C:\\", "\\\\server\\"), "." and ".." parts and extension.
+std::vector<std::string_view> module_parts(std::string_view source_path) {
     const std::size_t file_start = source_path.find_last_of("/\\") + 1;
     const std::size_t extension = source_path.rfind('.');
     if (extension != std::string_view::npos && extension > file_start)
         source_path = source_path.substr(0, extension);
+    if (source_path.size() >= 2 && source_path[1] == ':') source_path.remove_prefix(2);
+    std::vector<std::string_view> parts;
+    while (!source_path.empty()) {
+        const std::size_t end = std::min(source_path.find_first_of("/\\"), source_path.size());
+        const std::string_view part = source_path.substr(0, end);
+        if (!part.empty() && part != "." && part != "..") parts.push_back(part);
+        source_path.remove_prefix(std::min(end + 1, source_path.size()));
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::string module_of(std::string_view source_path) {
     std::string module;
-    for (const char c : source_path) module += c == '/' || c == '\\' ? '.' : c;
+    for (const std::string_view part : module_parts(source_path))
+        module += (module.empty() ? "" : ".") + std::string(part);
     return module;
 }
 
@@ -21,15 +60,13 @@ JunitCaseName ci_case_name(const TestDescriptor& desc) {
     const std::string_view name = desc.name;
     switch (desc.test_kind) {
         case TestKind::unit: {
-            const std::size_t last_separator = name.rfind("::");
-            if (last_separator == std::string_view::npos) return {module, std::string(name)};
             std::string class_name = module;
-            for (std::size_t at = 0; at < last_separator;) {
-                const std::size_t next = std::min(name.find("::", at), last_separator);
-                class_name += "." + std::string(name.substr(at, next - at));
-                at = next + 2;
+            std::size_t at = 0;
+            for (const std::size_t separator : outer_separators(name)) {
+                class_name += "." + std::string(name.substr(at, separator - at));
+                at = separator + 2;
             }
-            return {class_name, std::string(name.substr(last_separator + 2))};
+            return {class_name, std::string(name.substr(at))};
         }
         case TestKind::doctest:
             return {module, junit_case_name(desc).name};

@@ -17,13 +17,14 @@ namespace harness {
 
 // The module of a source file: its path without the extension, each folder a part, joined by
 // ".", whichever separator the path uses: "tests/e2e/store_tests.cpp" gives
-// "tests.e2e.store_tests". Empty for an empty path.
+// "tests.e2e.store_tests". An absolute path loses its root, and "." and ".." parts are left
+// out, so a module never starts with ".". Empty for an empty path.
 std::string module_of(std::string_view source_path);
 
 // The class name is the test's module, and for a unit test whose name has "::" the parts before
-// the last one too ("tests.store_tests.Store"); the name is the rest of the test's name (after
-// " - " for a doctest). A test without a source path keeps the class name of
-// junit_case_name().
+// the last one too ("tests.store_tests.Store"), a "::" inside <...> or (...) being no split; the
+// name is the rest of the test's name (after " - " for a doctest). A test without a source path
+// keeps the class name of junit_case_name().
 JunitCaseName ci_case_name(const TestDescriptor& desc);
 
 // The text up to its first line feed (a carriage return before it dropped).

@@ -17,6 +17,10 @@ TEST(JunitCiParts, TheModuleIsTheSourcePathWithoutItsExtension) {
         {"tests\\e2e\\store_tests.cpp", "tests.e2e.store_tests"},
         {"store.test.cc", "store.test"},
         {"src.v2/store", "src.v2.store"},
+        {"/home/me/proj/tests/late.cpp", "home.me.proj.tests.late"},
+        {"C:\\proj\\tests\\late.cpp", "proj.tests.late"},
+        {"\\\\server\\share\\late.cpp", "server.share.late"},
+        {"../tests/./late.cpp", "tests.late"},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(module_of(c.path), c.module) << c.path;
@@ -34,6 +38,10 @@ TEST(JunitCiParts, ClassNamesComeFromTheModuleAndTheNamesScopes) {
         {TestKind::unit, "tests/store.cpp", "keeps", "tests.store", "keeps"},
         {TestKind::unit, "tests/store.cpp", "Store::keeps", "tests.store.Store", "keeps"},
         {TestKind::unit, "tests/store.cpp", "db::Store::keeps", "tests.store.db.Store", "keeps"},
+        {TestKind::unit, "t.cpp", "is_zero<std::string>", "t", "is_zero<std::string>"},
+        {TestKind::unit, "t.cpp", "F<a::b<c::d>>::g<e::f>", "t.F<a::b<c::d>>", "g<e::f>"},
+        {TestKind::unit, "t.cpp", "Table::row(a::b)", "t.Table", "row(a::b)"},
+        {TestKind::unit, "t.cpp", "Cmp::less<(a>b)::c>", "t.Cmp", "less<(a>b)::c>"},
         {TestKind::doctest, "src/lib.cpp", "src/lib.cpp - parse", "src.lib", "parse"},
         {TestKind::integration, "tests/race.cpp", "a::b", "tests.race", "a::b"},
         {TestKind::unknown, "tests/race.cpp", "a::b", "tests.race", "a::b"},

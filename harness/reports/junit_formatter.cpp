@@ -1,5 +1,6 @@
 #include "reports/junit_formatter.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "reports/console_sections.hpp"
@@ -124,7 +125,9 @@ void JunitFormatter::write_testcase(XmlElementWriter& xml, const StoredResult& s
         case TestOutcome::Kind::failed_with_message: {
             {
                 XmlElementWriter::Element failure = xml.element("failure");
-                if (outcome.kind == TestOutcome::Kind::failed_with_message)
+                if (outcome.ended_by_fatal_reason)
+                    failure.fatal_reason_attribute("message", outcome.message);
+                else if (outcome.kind == TestOutcome::Kind::failed_with_message)
                     failure.attribute("message", outcome.message);
                 failure.attribute("type", "assert");
             }
@@ -166,11 +169,20 @@ void JunitFormatter::write_ci_testcase(XmlElementWriter& xml, const StoredResult
     std::string_view message = noted ? outcome.message : stored.panic_message;
     if (timed_out) message = "time limit exceeded";
     XmlElementWriter::Element failure = xml.element("failure");
-    failure.attribute("message", message.empty() ? "failed" : first_line(message))
-        .attribute("type", timed_out ? "timeout" : "assert");
+    if (outcome.ended_by_fatal_reason)
+        failure.fatal_reason_attribute("message", outcome.message);
+    else
+        failure.attribute("message", message.empty() ? "failed" : first_line(message));
+    failure.attribute("type", timed_out ? "timeout" : "assert");
     // The whole text as the console's failure section shows it: the output, then the note.
     if (!output_of(stored).empty()) xml.cdata(output_of(stored));
-    if (noted) xml.cdata("note: " + outcome.message + "\n");
+    if (outcome.ended_by_fatal_reason) {
+        xml.cdata("note: ");
+        xml.fatal_reason_cdata(outcome.message);
+        xml.cdata("\n");
+    } else if (noted) {
+        xml.cdata("note: " + outcome.message + "\n");
+    }
 }
 
 template <class WriteResults>
@@ -184,7 +196,7 @@ void JunitFormatter::write_suite(XmlElementWriter& xml, const RunTally& tally,
         .attribute("package", "test")
         .attribute("id", "0")
         .attribute("errors", "0")
-        .attribute("failures", std::to_string(tally.failed))
+        .attribute("failures", std::to_string(tally.failed + late_failed_))
         .attribute("tests", std::to_string(tally.total))
         .attribute("skipped", std::to_string(tally.ignored));
     if (!ci_) {
@@ -193,9 +205,13 @@ void JunitFormatter::write_suite(XmlElementWriter& xml, const RunTally& tally,
         xml.element("system-err");
         return;
     }
-    suite.attribute("time", seconds_text(tally.suite_time.value_or(std::chrono::nanoseconds{}), 3))
-        .attribute("timestamp", ci_->timestamp)
-        .attribute("hostname", ci_->host_name);
+    const std::string suite_time =
+        seconds_text(tally.suite_time.value_or(std::chrono::nanoseconds{}), 3);
+    if (tally.suite_time_at_fatal_end)
+        suite.run_time_attribute("time", run_time_3_decimals_form, suite_time);
+    else
+        suite.attribute("time", suite_time);
+    suite.attribute("timestamp", ci_->timestamp).attribute("hostname", ci_->host_name);
     xml.element("properties");
     write_results();
     {
@@ -209,8 +225,26 @@ void JunitFormatter::write_suite(XmlElementWriter& xml, const RunTally& tally,
     xml.element("system-err");
 }
 
+// A test whose thread failed after it ended is a failure in the document, which is written only
+// now: the suite's counts then agree with its test cases.
+std::size_t JunitFormatter::fail_late_failed(std::vector<StoredResult>& results,
+                                             const std::vector<std::string>& late_failed) {
+    std::size_t changed = 0;
+    for (StoredResult& stored : results) {
+        if (stored.outcome.kind != TestOutcome::Kind::ok ||
+            std::find(late_failed.begin(), late_failed.end(), stored.desc.name) ==
+                late_failed.end())
+            continue;
+        stored.outcome.kind = TestOutcome::Kind::failed_with_message;
+        stored.outcome.message = std::string(kLateFailureMessage);
+        ++changed;
+    }
+    return changed;
+}
+
 Result<bool> JunitFormatter::run_finish(const RunTally& tally) {
-    const std::vector<StoredResult> results = std::exchange(results_, {});
+    std::vector<StoredResult> results = std::exchange(results_, {});
+    late_failed_ = fail_late_failed(results, tally.late_failed_tests);
     ended_results_history_.reset();
     ended_results_ = 0;
     XmlElementWriter xml(&output_);
@@ -230,7 +264,7 @@ CrashEnding JunitFormatter::crash_ending(std::span<const CompletedTest> running,
     for (; ended_results_ < results_.size(); ++ended_results_) {
         TextWithOutputs testcase;
         XmlElementWriter xml;
-        xml.place_long_cdata(testcase.outputs);
+        xml.place_long_cdata(testcase);
         write_testcase(xml, results_[ended_results_]);
         testcase.text = xml.text();
         if (!testcase.text.empty()) ended_results_history_->append(std::move(testcase));
@@ -238,7 +272,7 @@ CrashEnding JunitFormatter::crash_ending(std::span<const CompletedTest> running,
     // The stored results' elements go between the suite's opening and the running tests'.
     CrashEnding ending;
     XmlElementWriter xml;
-    xml.place_long_cdata(ending.tail.outputs);
+    xml.place_long_cdata(ending.tail);
     std::size_t opening_end = 0;
     write_suite(xml, tally,
                 [&] {
@@ -247,9 +281,17 @@ CrashEnding JunitFormatter::crash_ending(std::span<const CompletedTest> running,
                         write_testcase(xml, stored_form(test));
                 },
                 {});
-    ending.head = xml.text().substr(0, opening_end);
+    // The suite's opening holds the place of the run's time.
+    ending.head.text = xml.text().substr(0, opening_end);
+    ending.head.kept_bytes = ending.tail.kept_bytes;
+    std::vector<CapturedOutputPlace>& places = ending.tail.outputs;
+    const auto in_tail = std::find_if(places.begin(), places.end(), [&](const auto& place) {
+        return place.offset >= opening_end;
+    });
+    ending.head.outputs.assign(places.begin(), in_tail);
+    places.erase(places.begin(), in_tail);
     ending.tail.text = xml.text().substr(opening_end) + "\n";
-    for (CapturedOutputPlace& place : ending.tail.outputs) place.offset -= opening_end;
+    for (CapturedOutputPlace& place : places) place.offset -= opening_end;
     ending.history = ended_results_history_.get();
     ending.history_count = ended_results_history_->size();
     return ending;

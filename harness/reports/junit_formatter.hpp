@@ -30,6 +30,9 @@ namespace harness {
 // The class name given to a unit test whose name has no "::", standing for the top level of
 // the test program.
 inline constexpr std::string_view kRootClassName = "tests";
+// The failure of a test whose thread failed after the test had ended.
+inline constexpr std::string_view kLateFailureMessage =
+    "a thread of the test failed after the test ended";
 
 struct JunitCaseName {
     std::string class_name;
@@ -87,6 +90,9 @@ class JunitFormatter final : public ReportFormatter {
     }
 
     static StoredResult stored_form(const CompletedTest& completed);
+    // Marks failed each ok result of a test in `late_failed`; how many it marked.
+    static std::size_t fail_late_failed(std::vector<StoredResult>& results,
+                                        const std::vector<std::string>& late_failed);
     // The testcase element of one result; on standard output none for a test ignored by its
     // declaration.
     void write_testcase(XmlElementWriter& xml, const StoredResult& stored) const;
@@ -102,6 +108,7 @@ class JunitFormatter final : public ReportFormatter {
     bool show_output_;
     std::optional<JunitRunFacts> ci_;
     std::vector<StoredResult> results_;
+    std::size_t late_failed_ = 0;  // results that run_finish marked failed
     // The crash endings' elements of the first `ended_results_` stored results; made only
     // when an ending is asked for.
     mutable std::unique_ptr<ReportHistory> ended_results_history_;

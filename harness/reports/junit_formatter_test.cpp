@@ -418,10 +418,8 @@ TEST_F(JunitFormatterTest, CrashEndingsShareTheStoredResultsElements) {
     ASSERT_TRUE(formatter_.run_start(3, std::nullopt));
     ASSERT_TRUE(formatter_.result(
         completed_test(entry_named("first"), outcome_of(TestOutcome::Kind::ok), {}, "")));
-    const CompletedTest running = completed_test(
-        entry_named("running"),
-        outcome_of(TestOutcome::Kind::failed_with_message, std::string(kFatalReasonSlot)),
-        std::nullopt, "");
+    const CompletedTest running =
+        completed_test(entry_named("running"), ended_by_fatal_reason(), std::nullopt, "");
     tally_.total = 3;
     tally_.failed = 1;
     const CrashEnding early = formatter_.crash_ending({&running, 1}, tally_);
@@ -433,15 +431,15 @@ TEST_F(JunitFormatterTest, CrashEndingsShareTheStoredResultsElements) {
     EXPECT_EQ(early.history_count, 1u);
     EXPECT_EQ(late.history_count, 2u);
     EXPECT_EQ(late.history->texts(2).front(), early.history->texts(1).front());
-    EXPECT_EQ(late.head,
+    EXPECT_EQ(late.head.text,
               "<testsuites><testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" "
               "failures=\"1\" tests=\"3\" skipped=\"0\" >");
     EXPECT_EQ(ending_text(late),
-              late.head +
+              late.head.text +
                   "<testcase classname=\"tests\" name=\"first\" time=\"0\"/>"
                   "<testcase classname=\"tests\" name=\"second\" time=\"0\"/>"
                   "<testcase classname=\"tests\" name=\"running\" time=\"0\"><failure message=\"" +
-                  std::string(kFatalReasonSlot) +
+                  std::string(kFatalReasonStandIn) +
                   "\" type=\"assert\"/></testcase><system-out/><system-err/></testsuite>"
                   "</testsuites>\n");
 }
@@ -525,9 +523,8 @@ TEST(JunitCiDocument, ACrashEndingIsTheRunsEndWithTheRunningTestsFailed) {
     JunitFormatter ended({.output = ended_output}, facts);
     const CompletedTest passed =
         completed_test(entry_named("passes"), outcome_of(Kind::ok), {}, "");
-    const CompletedTest running = completed_test(
-        entry_named("runs"), outcome_of(Kind::failed_with_message, std::string(kFatalReasonSlot)),
-        std::nullopt, "");
+    const CompletedTest running =
+        completed_test(entry_named("runs"), ended_by_fatal_reason(), std::nullopt, "");
     RunTally tally;
     tally.total = 2;
     for (JunitFormatter* formatter : {&crashed, &ended}) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "execution/fatal_report.hpp"
 #include "harness/result.hpp"
 #include "platform/utf8.hpp"
 
@@ -31,6 +32,14 @@ class Output {
             Status written = write(text);
             return written ? flush() : written;
         });
+    }
+    // The reason of a fatal end, which `stand_in` (ASCII, needing no escape) stands for: an
+    // output that keeps a crash ending leaves its place instead (execution/fatal_report.hpp).
+    virtual Status write_fatal_reason(std::string_view stand_in) { return write(stand_in); }
+    // The run's time at a fatal end in `form`, which `stand_in` (the time as it stands now)
+    // stands for: an output that keeps a crash ending leaves its place instead.
+    virtual Status write_run_time(CapturedForm, std::string_view stand_in) {
+        return write(stand_in);
     }
 };
 

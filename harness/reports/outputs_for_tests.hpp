@@ -97,7 +97,7 @@ inline std::string flattened(const TextWithOutputs& shown) {
 
 // What a fatal report writes of the ending on standard output, the reason left in its slots.
 inline std::string ending_text(const CrashEnding& ending) {
-    std::string text = ending.head;
+    std::string text = flattened(ending.head);
     if (ending.history != nullptr)
         for (const TextWithOutputs* shown : ending.history->texts(ending.history_count))
             text += flattened(*shown);

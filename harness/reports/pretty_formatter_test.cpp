@@ -359,7 +359,7 @@ TEST_F(PrettyRunFinishTest, ALargeOutputIsWrittenInPiecesAsTheWholeDecodingReads
     const std::string printed = large_output();
     tally_.failed = 1;
     tally_.failures.push_back(reported("f", printed));
-    tally_.failure_notes.push_back("note: why");
+    tally_.failure_notes.push_back({"note: why", std::nullopt});
     EXPECT_NE(finish().find("---- f stdout ----\n" + platform::lossy_utf8(printed) + "note: why\n"),
               std::string::npos);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/outcome.hpp"
+#include "execution/fatal_report.hpp"
 
 namespace harness::test_support {
 
@@ -23,6 +24,14 @@ inline TestOutcome outcome_of(TestOutcome::Kind kind, std::string message = {}) 
     TestOutcome outcome;
     outcome.kind = kind;
     outcome.message = std::move(message);
+    return outcome;
+}
+
+// The outcome of a test that a fatal end ended, as the fatal report's epilogue makes it.
+inline TestOutcome ended_by_fatal_reason() {
+    TestOutcome outcome =
+        outcome_of(TestOutcome::Kind::failed_with_message, std::string(kFatalReasonStandIn));
+    outcome.ended_by_fatal_reason = true;
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 
 #include "execution/failed_checks.hpp"
 #include "execution/fatal_report.hpp"
+#include "execution/late_failures.hpp"
 #include "harness/panic.hpp"
 
 namespace harness {
@@ -20,7 +21,9 @@ ReportDriver::ReportDriver(ReportFormatter& formatter, const RunOptions& options
     : formatter_(formatter),
       options_(options),
       log_(std::move(log)),
-      started_(std::chrono::steady_clock::now()) {}
+      started_(std::chrono::steady_clock::now()) {
+    set_fatal_report_run_start(started_);
+}
 
 void ReportDriver::keep_fatal_report(std::unique_ptr<FatalEpilogue> epilogue) {
     fatal_epilogues_.push_back(std::move(epilogue));
@@ -84,6 +87,7 @@ Result<bool> ReportDriver::finish() {
         panic("assertion failed: opts.fail_fast || st.current_test_count() == st.total");
     }
     tally_.checks_failed_outside_tests = checks_failed_outside_tests();
+    tally_.late_failed_tests = late_failed_tests();
     return formatter_.run_finish(tally_);
 }
 

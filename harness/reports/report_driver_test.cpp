@@ -147,7 +147,7 @@ TEST_F(ReportDriverTest, EventsBecomeFormatterCallsAndTallyUpdates) {
     EXPECT_EQ(names_of(tally.time_failures), std::vector<std::string>{"slow"});
     EXPECT_EQ(tally.successes[0].output, "said ok");
     EXPECT_EQ(tally.failures[0].output, "panic\n");
-    EXPECT_EQ(tally.failures[1].output + tally.failure_notes.at(1), "out\nnote: why");
+    EXPECT_EQ(tally.failures[1].output + tally.failure_notes.at(1).text, "out\nnote: why");
     EXPECT_EQ(tally.time_failures[0].output, "late");
     EXPECT_EQ(tally.metrics,
               (std::map<std::string, std::pair<double, double>>{{"bench", {12.5, 3.0}}}));

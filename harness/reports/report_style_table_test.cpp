@@ -85,10 +85,8 @@ TEST(ReportStyleTableTest, EveryStyleEndsACrashedRunAsItsRunWouldEnd) {
             // The first crash ending makes the stored results' texts; a later one shares them.
             (void)crashed->crash_ending(running, tally);
             for (const std::string_view name : {"runs::first", "runs::second"}) {
-                running.push_back(completed_test(entry_named(name),
-                                                 outcome_of(TestOutcome::Kind::failed_with_message,
-                                                            std::string(kFatalReasonSlot)),
-                                                 std::nullopt, ""));
+                running.push_back(completed_test(
+                    entry_named(name), test_support::ended_by_fatal_reason(), std::nullopt, ""));
                 tally.record(CompletedTest(running.back()));
             }
             tally.suite_time = 1s;

@@ -27,7 +27,10 @@ void RunTally::record(CompletedTest completed) {
             keep(failed, failures);
             break;
         case TestOutcome::Kind::failed_with_message:
-            failure_notes.push_back("note: " + completed.outcome.message);
+            if (completed.outcome.ended_by_fatal_reason)
+                failure_notes.push_back({"note: ", completed.outcome.message});
+            else
+                failure_notes.push_back({"note: " + completed.outcome.message, std::nullopt});
             keep(failed, failures);
             break;
         case TestOutcome::Kind::time_limit_exceeded:

@@ -34,6 +34,29 @@ XmlElementWriter::Element& XmlElementWriter::Element::attribute(std::string_view
     return *this;
 }
 
+XmlElementWriter::Element& XmlElementWriter::Element::fatal_reason_attribute(
+    std::string_view name, std::string_view stand_in) {
+    writer_.text_ += " ";
+    writer_.text_ += name;
+    writer_.text_ += "=\"";
+    writer_.fatal_reason(stand_in);
+    writer_.text_ += "\"";
+    return *this;
+}
+
+XmlElementWriter::Element& XmlElementWriter::Element::run_time_attribute(
+    std::string_view name, CapturedForm form, std::string_view stand_in) {
+    writer_.text_ += " ";
+    writer_.text_ += name;
+    writer_.text_ += "=\"";
+    if (writer_.places_ == nullptr)
+        writer_.text_ += stand_in;
+    else
+        writer_.places_->place(writer_.text_.size(), form, stand_in);
+    writer_.text_ += "\"";
+    return *this;
+}
+
 XmlElementWriter::Element XmlElementWriter::element(std::string_view name, TagEnd end) {
     return Element(*this, name, end);
 }
@@ -46,7 +69,7 @@ std::size_t XmlElementWriter::content_offset() {
 void XmlElementWriter::cdata(std::string_view bytes) {
     end_open_start_tag();
     if (places_ != nullptr && bytes.size() >= kViewedOutputBytes) {
-        places_->push_back({text_.size(), bytes, xml_cdata_runs});
+        places_->outputs.push_back({text_.size(), bytes, xml_cdata_runs});
         return;
     }
     (void)xml_cdata_wrapped_in_pieces(bytes, [this](std::string_view piece) {
@@ -54,6 +77,21 @@ void XmlElementWriter::cdata(std::string_view bytes) {
         flush_if_large();
         return Status{};
     });
+}
+
+void XmlElementWriter::fatal_reason_cdata(std::string_view stand_in) {
+    end_open_start_tag();
+    text_ += "<![CDATA[";
+    fatal_reason(stand_in);
+    text_ += "]]>";
+}
+
+void XmlElementWriter::fatal_reason(std::string_view stand_in) {
+    if (places_ == nullptr) {
+        text_ += stand_in;
+        return;
+    }
+    places_->outputs.push_back({text_.size(), kFatalReasonStandIn, fatal_reason_form});
 }
 
 Status XmlElementWriter::finish(std::string_view tail) {

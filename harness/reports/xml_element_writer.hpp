@@ -26,8 +26,6 @@
 #include <string>
 #include <string_view>
 
-#include <vector>
-
 #include "execution/fatal_report.hpp"
 #include "harness/result.hpp"
 #include "reports/output.hpp"
@@ -46,6 +44,12 @@ class XmlElementWriter {
 
         // Only before the element has content.
         Element& attribute(std::string_view name, std::string_view value);
+        // An attribute whose value is the fatal end's reason, which `stand_in` (ASCII, needing
+        // no escape) stands for: its place, once place_long_cdata() has been called.
+        Element& fatal_reason_attribute(std::string_view name, std::string_view stand_in);
+        // An attribute whose value is the run's time at a fatal end, in `form`; likewise.
+        Element& run_time_attribute(std::string_view name, CapturedForm form,
+                                    std::string_view stand_in);
 
       private:
         friend class XmlElementWriter;
@@ -66,7 +70,7 @@ class XmlElementWriter {
 
     // From now on a captured output of kViewedOutputBytes or more is not wrapped here but left
     // as its place in `places` (its bytes must outlive the text). Only without an output.
-    void place_long_cdata(std::vector<CapturedOutputPlace>& places) { places_ = &places; }
+    void place_long_cdata(TextWithOutputs& places) { places_ = &places; }
 
     // Ends the innermost open start tag, if any: the length of the text made so far, where the
     // next content begins. Only without an output.
@@ -74,6 +78,9 @@ class XmlElementWriter {
 
     // Captured output as the content of the innermost open element, in CDATA sections.
     void cdata(std::string_view bytes);
+    // The fatal end's reason as content, in a CDATA section of its own; as for
+    // fatal_reason_attribute().
+    void fatal_reason_cdata(std::string_view stand_in);
 
     // The text not yet written to the output: the whole document when there is none.
     const std::string& text() const { return text_; }
@@ -81,6 +88,8 @@ class XmlElementWriter {
     Status finish(std::string_view tail);
 
   private:
+    // The reason's place at the end of the text, or `stand_in` without places.
+    void fatal_reason(std::string_view stand_in);
     // Ends the innermost open start tag, if any, before its first content.
     void end_open_start_tag();
     // Writes the text made so far to the output, once it is large enough to be worth a write.
@@ -89,7 +98,7 @@ class XmlElementWriter {
     Output* output_;
     Status written_;
     std::string text_;
-    std::vector<CapturedOutputPlace>* places_ = nullptr;
+    TextWithOutputs* places_ = nullptr;
     bool start_tag_open_ = false;
     TagEnd open_tag_end_ = TagEnd::tight;
 };

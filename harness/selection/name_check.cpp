@@ -10,29 +10,10 @@
 #include "platform/utf8.hpp"
 
 namespace harness {
-namespace {
-
-// C0 controls but tab, line feed and carriage return; DEL; the C1 controls U+0080 to U+009F
-// (C2 80 to C2 9F in valid UTF-8).
-bool has_control_character(std::string_view name) {
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (byte == '\t' || byte == '\n' || byte == '\r') continue;
-        if (byte < 0x20 || byte == 0x7F) return true;
-        if (byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) < 0xA0)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 std::optional<NameProblem> find_name_problem(TestList tests) {
     for (const TestDescriptor* test : tests) {
         if (!platform::is_valid_utf8(test->name))
             return NameProblem{NameProblem::Kind::name_not_utf8, test};
-        if (has_control_character(test->name))
-            return NameProblem{NameProblem::Kind::name_has_control_character, test};
         if (test->ignore_message && !platform::is_valid_utf8(*test->ignore_message))
             return NameProblem{NameProblem::Kind::ignore_message_not_utf8, test};
     }

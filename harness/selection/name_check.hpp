@@ -1,9 +1,8 @@
 #pragma once
 // The check of a test list before anything is listed or run: every name must be unique, and
 // every name and ignore message valid UTF-8, so that no run is ambiguous and no report is a
-// broken document. A name may not hold a control character either (a NUL, an escape, a bell):
-// a test runner that registers the names one by one cannot hold them. Tabs and line ends stay
-// allowed: discovery registers a tab whole and leaves a line end out with a warning.
+// broken document. Control characters are allowed: each report shows them in its own escaped
+// form, and discovery leaves out, with a warning, the names a CTest test cannot hold.
 
 #include <optional>
 #include <string>
@@ -13,12 +12,7 @@
 namespace harness {
 
 struct NameProblem {
-    enum class Kind {
-        duplicate_name,
-        name_not_utf8,
-        name_has_control_character,
-        ignore_message_not_utf8
-    };
+    enum class Kind { duplicate_name, name_not_utf8, ignore_message_not_utf8 };
     Kind kind;
     const TestDescriptor* test;  // the first test, in list order, that has it
     // For a duplicate name: the next test, in list order, of the same name.

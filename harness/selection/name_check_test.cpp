@@ -69,21 +69,13 @@ struct Utf8Case {
     NameProblem::Kind kind;
 };
 
-TEST(NameCheck, FindsControlCharactersButKeepsTabsAndLineEnds) {
+TEST(NameCheck, KeepsNamesWithControlCharacters) {
     using namespace std::string_view_literals;
-    const std::vector<std::pair<std::string_view, bool>> cases = {
-        {"nul\0inside"sv, true},      {"bell\a", true},       {"escape\x1B[0m", true},
-        {"delete\x7F", true},         {"c1 \xC2\x85", true},  {"unit separator\x1F", true},
-        {"tab\there", false},         {"line\nend", false},   {"carriage\rreturn", false},
-        {"no-break \xC2\xA0", false}, {"caf\xC3\xA9", false},
-    };
-    for (const auto& [name, refused] : cases) {
+    for (const std::string_view name :
+         {"nul\0inside"sv, "bell\a"sv, "escape\x1B[0m"sv, "delete\x7F"sv, "c1 \xC2\x85"sv,
+          "tab\there"sv, "line\nend"sv, "carriage\rreturn"sv}) {
         const TestDescriptor test{.name = name};
-        const std::optional<NameProblem> problem = problem_of({&test});
-        EXPECT_EQ(problem.has_value(), refused) << name;
-        if (problem) {
-            EXPECT_EQ(problem->kind, NameProblem::Kind::name_has_control_character);
-        }
+        EXPECT_EQ(problem_of({&test}), std::nullopt) << name;
     }
 }
 

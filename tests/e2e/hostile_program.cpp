@@ -166,6 +166,20 @@ HARNESS_TEST(never_ends) {
     std::this_thread::sleep_for(std::chrono::seconds(120));
 }
 
+// A failure and a running test whose texts hold the words a crash ending once searched for.
+constexpr const char* kReasonWords = "[[the fatal end's reason]] [[harness fatal reason]]";
+
+HARNESS_TEST(fails_saying_the_reason_words) {
+    std::cout << kReasonWords << "\n";
+    harness::panic(kReasonWords);
+}
+
+HARNESS_TEST(never_ends_named_oddly, .name = "never ends [[the fatal end's reason]]") {
+    std::cout << kReasonWords << "\n" << std::flush;
+    tell_ready();
+    std::this_thread::sleep_for(std::chrono::seconds(120));
+}
+
 namespace {
 
 harness::TestResult crashes_a_moment_later() {

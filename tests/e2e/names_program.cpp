@@ -1,5 +1,5 @@
 // A program with a hand-built test list, chosen by NAMES_CASE, whose names the harness must
-// refuse at start (duplicate, not UTF-8, control character) or keep as they are (odd).
+// refuse at start (duplicate, not UTF-8) or keep as they are (odd, control characters).
 #include <cstdlib>
 #include <string_view>
 
@@ -21,14 +21,17 @@ constexpr harness::TestDescriptor kBadMessage{
 constexpr harness::TestDescriptor kOdd{.name = "quote\" tab\t back\\slash", .test_fn = kPasses};
 constexpr harness::TestDescriptor kNul{.name = std::string_view("nul\0inside", 10),
                                        .test_fn = kPasses};
+constexpr harness::TestDescriptor kEscapes{.name =
+                                               "q\"uote\\back\ttab\x1b"
+                                               "esc",
+                                           .test_fn = kPasses};
 constexpr harness::TestDescriptor kBell{.name = "bell\a", .test_fn = kPasses};
 
 constexpr const harness::TestDescriptor* kDuplicate[] = {&kTwice, &kAlpha, &kTwice};
 constexpr const harness::TestDescriptor* kNotUtf8Name[] = {&kAlpha, &kBadName};
 constexpr const harness::TestDescriptor* kNotUtf8Message[] = {&kAlpha, &kBadMessage};
 constexpr const harness::TestDescriptor* kOddNames[] = {&kAlpha, &kOdd};
-constexpr const harness::TestDescriptor* kNulName[] = {&kAlpha, &kNul};
-constexpr const harness::TestDescriptor* kBellName[] = {&kAlpha, &kBell};
+constexpr const harness::TestDescriptor* kControlNames[] = {&kAlpha, &kBell, &kNul, &kEscapes};
 
 harness::TestList chosen_list() {
     const char* chosen = std::getenv("NAMES_CASE");
@@ -36,8 +39,7 @@ harness::TestList chosen_list() {
     if (name == "duplicate") return kDuplicate;
     if (name == "name_not_utf8") return kNotUtf8Name;
     if (name == "message_not_utf8") return kNotUtf8Message;
-    if (name == "nul_in_name") return kNulName;
-    if (name == "bell_in_name") return kBellName;
+    if (name == "control_characters") return kControlNames;
     return kOddNames;
 }
 

@@ -9,6 +9,7 @@ output holds one whole report in the chosen format and the status says what happ
 
 import json
 import os
+import re
 import signal
 import stat
 import subprocess
@@ -120,6 +121,31 @@ class LateThreads(unittest.TestCase):
                                   "after the test ended\n", result.err)
                     self.assertIn("output after the test ended\n", result.err)
                     self.assertIn("left == right", result.err)
+
+    def test_a_late_failure_fails_the_suite_in_every_document(self):
+        for fmt in FORMATS:
+            with self.subTest(fmt=fmt), tempfile.TemporaryDirectory() as home:
+                path = os.path.join(home, "report.xml")
+                result = run(HOSTILE_PROGRAM,
+                             arguments(fmt, "late_a_leaves_a_thread",
+                                       "late_b_joins_the_late_thread"),
+                             env={**GATE, "LATE_FAILURE": "check", "XML_OUTPUT_FILE": path},
+                             timeout=RUN_BOUND)
+                self.assertEqual(result.status, 101, result.out + result.err)
+                if fmt in ("pretty", "terse"):
+                    self.assertIn("test result: FAILED. 2 passed; 0 failed;", result.out)
+                if fmt == "json":
+                    suite = json_events(self, result.out)[-1]
+                    self.assertEqual((suite["event"], suite["failed"]), ("failed", 0))
+                documents = [open(path, encoding="utf-8").read()]
+                if fmt == "junit":
+                    documents.append(result.out)
+                for document in documents:
+                    [suite] = ElementTree.fromstring(document.encode()).iter("testsuite")
+                    self.assertEqual((suite.get("tests"), suite.get("failures")), ("2", "1"))
+                    late = junit_cases(self, document)["late_a_leaves_a_thread"]
+                    self.assertEqual(late.find("failure").get("message"),
+                                     "a thread of the test failed after the test ended")
 
 
 class XmlOutputFile(unittest.TestCase):
@@ -290,6 +316,72 @@ class TerminationRequests(unittest.TestCase):
                 child.communicate(timeout=RUN_BOUND)
         self.assertEqual(child.returncode, -signal.SIGTERM)
 
+    def test_no_text_of_a_test_is_taken_for_the_reason(self):
+        words = "[[the fatal end's reason]] [[harness fatal reason]]"
+        name = "never ends [[the fatal end's reason]]"
+        reason = "terminated by signal SIGTERM"
+        for fmt in FORMATS:
+            with self.subTest(fmt=fmt), tempfile.TemporaryDirectory() as home:
+                ready = os.path.join(home, "ready")
+                junit_file = os.path.join(home, "report.xml")
+                with subprocess.Popen(
+                        [HOSTILE_PROGRAM, *arguments(fmt, "fails_saying_the_reason_words", name)],
+                        env=clean_environment(**GATE, READY_FILE=ready,
+                                              XML_OUTPUT_FILE=junit_file),
+                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                        stderr=subprocess.PIPE) as child:
+                    wait_until_ready(self, child, ready)
+                    child.send_signal(signal.SIGTERM)
+                    out, err = child.communicate(timeout=RUN_BOUND)
+                out = out.decode()
+                self.assertEqual(child.returncode, -signal.SIGTERM, err)
+                with open(junit_file) as file:
+                    documents = [file.read()]
+                if fmt == "junit":
+                    documents.append(out)
+                for document in documents:
+                    cases = junit_cases(self, document)
+                    self.assertEqual(cases[name].find("failure").get("message"), reason)
+                failed = junit_cases(self, documents[0])["fails_saying_the_reason_words"]
+                self.assertEqual(failed.find("failure").get("message"), words)
+                if fmt in ("pretty", "terse"):
+                    self.assertIn(f"\n---- fails_saying_the_reason_words stdout ----\n{words}\n",
+                                  out)
+                    self.assertIn(f"\n---- {name} stdout ----\nnote: {reason}\n", out)
+                if fmt == "json":
+                    events = json_events(self, out)
+                    self.assertEqual([e.get("name") for e in events if e["type"] == "test"],
+                                     ["fails_saying_the_reason_words"] * 2 + [name] * 2)
+                    self.assertEqual(events[-2].get("message"), reason)
+
+    def test_the_run_time_after_a_termination_request_is_the_real_one(self):
+        for fmt in ("pretty", "json"):
+            with self.subTest(fmt=fmt), tempfile.TemporaryDirectory() as home:
+                ready = os.path.join(home, "ready")
+                junit_file = os.path.join(home, "report.xml")
+                with subprocess.Popen(
+                        [HOSTILE_PROGRAM, *arguments(fmt, "never_ends")],
+                        env=clean_environment(**GATE, READY_FILE=ready,
+                                              XML_OUTPUT_FILE=junit_file),
+                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                        stderr=subprocess.PIPE) as child:
+                    wait_until_ready(self, child, ready)
+                    # The time itself is what is checked: the request comes a while after the
+                    # test's start, the last event the report heard of.
+                    time.sleep(0.3)
+                    child.send_signal(signal.SIGTERM)
+                    out, err = child.communicate(timeout=RUN_BOUND)
+                out = out.decode()
+                self.assertEqual(child.returncode, -signal.SIGTERM, err)
+                if fmt == "pretty":
+                    seconds = float(re.search(r"finished in (\d+\.\d\d)s\n", out)[1])
+                else:
+                    seconds = json_events(self, out)[-1]["exec_time"]
+                self.assertGreaterEqual(seconds, 0.3, out)
+                with open(junit_file) as file:
+                    [suite] = ElementTree.fromstring(file.read().encode()).iter("testsuite")
+                self.assertGreaterEqual(float(suite.get("time")), 0.3)
+
     def check_terminated_run(self, signal_number, fmt):
         with tempfile.TemporaryDirectory() as home:
             ready = os.path.join(home, "ready")
@@ -340,7 +432,7 @@ class OutputsThatAreNotFiles(unittest.TestCase):
              "error: cannot write the shard status file "),
         )
 
-    def special_files(self, home):
+    def blocking_files(self, home):
         fifo = os.path.join(home, "fifo")
         os.mkfifo(fifo)
         sock = os.path.join(home, "socket")
@@ -348,11 +440,11 @@ class OutputsThatAreNotFiles(unittest.TestCase):
         listener = socket.socket(socket.AF_UNIX)
         listener.bind(sock)
         self.addCleanup(listener.close)
-        return {"fifo": fifo, "socket": sock, "device": "/dev/zero"}
+        return {"fifo": fifo, "socket": sock}
 
-    def test_a_fifo_socket_or_device_is_refused_at_start_without_blocking(self):
+    def test_a_fifo_or_socket_is_refused_at_start_without_blocking(self):
         with tempfile.TemporaryDirectory() as home:
-            for kind, path in self.special_files(home).items():
+            for kind, path in self.blocking_files(home).items():
                 for index, (name, line_start) in enumerate(self.outputs(home)):
                     with self.subTest(kind=kind, output=index):
                         args, env = name(path)
@@ -363,19 +455,78 @@ class OutputsThatAreNotFiles(unittest.TestCase):
                         err = result.err.removeprefix("warning: `--logfile` is deprecated")
                         self.assertTrue(err.startswith(line_start), err)
                         self.assertTrue(err.endswith(
-                            'message: "not a regular file: a FIFO, a socket or a device" }\n'),
-                            err)
+                            'message: "a FIFO or a socket: writing to it can wait for a '
+                            'reader" }\n'), err)
                         self.assertEqual(err.count("\n"), 1, err)
                         self.assertEqual(result.out, "")
 
-    def test_the_devices_a_user_expects_to_work_still_do(self):
-        for path in ("/dev/null", "/dev/stdout", "/dev/stderr"):
+    def test_devices_are_written_like_files(self):
+        for path in ("/dev/null", "/dev/zero", "/dev/stdout", "/dev/stderr"):
             with self.subTest(path=path):
                 result = run(HOSTILE_PROGRAM,
                              [f"--logfile={path}", *arguments("pretty", "changes_directory")],
                              env={**GATE, "HOSTILE_DIR": ".", "XML_OUTPUT_FILE": "/dev/null"},
                              timeout=RUN_BOUND)
                 self.assertEqual(result.status, 0, result.err)
+
+    def test_a_full_device_fails_at_its_first_write_after_the_first_lines(self):
+        no_space = ('Os { code: 28, kind: StorageFull, message: "No space left on device" }\n')
+        cases = (
+            (["--logfile=/dev/full"], {}, "error: io error when listing tests: " + no_space),
+            ([], {"XML_OUTPUT_FILE": "/dev/full"},
+             "error: cannot write the JUnit document to /dev/full: " + no_space),
+        )
+        for args, env, error in cases:
+            with self.subTest(args=args, env=env):
+                result = run(HOSTILE_PROGRAM, [*args, *arguments("pretty", "changes_directory")],
+                             env={**GATE, "HOSTILE_DIR": ".", **env}, timeout=RUN_BOUND)
+                self.assertEqual(result.status, 101, result.err)
+                self.assertTrue(result.out.startswith("\nrunning 1 test\n"), result.out)
+                self.assertEqual(
+                    result.err.removeprefix("warning: `--logfile` is deprecated"), error)
+
+class DescriptorPaths(unittest.TestCase):
+    """/dev/stdout, /dev/stderr and /dev/fd/N are the descriptors the process already has."""
+
+    def run_into_file(self, args, env, stderr_too=False, pass_fds=()):
+        with tempfile.TemporaryFile() as out:
+            out.write(b"before\n")
+            out.flush()
+            completed = subprocess.run(
+                [HOSTILE_PROGRAM, *args, *arguments("pretty", "changes_directory")],
+                env=clean_environment(**GATE, HOSTILE_DIR=".", **env), stdin=subprocess.DEVNULL,
+                stdout=out, stderr=subprocess.STDOUT if stderr_too else subprocess.DEVNULL,
+                pass_fds=pass_fds, timeout=RUN_BOUND)
+            self.assertEqual(completed.returncode, 0)
+            out.seek(0)
+            return out.read().decode()
+
+    def test_a_log_on_standard_output_follows_the_report_in_order(self):
+        for path, stderr_too in (("/dev/stdout", False), ("/dev/stderr", True),
+                                 ("/dev/fd/1", False)):
+            with self.subTest(path=path):
+                text = self.run_into_file([f"--logfile={path}"], {}, stderr_too)
+                self.assertNotIn("\0", text)
+                self.assertTrue(text.startswith("before\n"), text)
+                self.assertIn("running 1 test\ntest changes_directory ... ok changes_directory\n"
+                              "ok\n", text)
+                self.assertIn("test result: ok. 1 passed;", text)
+
+    def test_the_ci_document_on_standard_output_follows_the_console_report(self):
+        text = self.run_into_file([], {"XML_OUTPUT_FILE": "/dev/stdout"})
+        head, document = text.split("<?xml", 1)
+        self.assertTrue(head.startswith("before\n\nrunning 1 test\n"), head)
+        self.assertIn("test result: ok. 1 passed;", head)
+        junit_cases(self, "<?xml" + document)
+
+    def test_a_descriptor_handed_down_is_written_where_it_stands(self):
+        with tempfile.TemporaryFile() as log:
+            log.write(b"kept\n")
+            log.flush()
+            self.run_into_file([f"--logfile=/dev/fd/{log.fileno()}"], {},
+                               pass_fds=(log.fileno(),))
+            log.seek(0)
+            self.assertEqual(log.read(), b"kept\nok changes_directory\n")
 
 
 if __name__ == "__main__":

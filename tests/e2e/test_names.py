@@ -17,8 +17,6 @@ class Names(unittest.TestCase):
             "duplicate": 'error: more than one test is named "twice"\n',
             "name_not_utf8": 'error: the test name "bad\ufffdname" is not valid UTF-8\n',
             "message_not_utf8": 'error: the ignore message of the test "why" is not valid UTF-8\n',
-            "nul_in_name": 'error: the test name "nul\\0inside" holds a control character\n',
-            "bell_in_name": 'error: the test name "bell\\u{7}" holds a control character\n',
         }
         for case, error in cases.items():
             for args in ([], ["--list"], [*UNSTABLE, "--format", "json"],
@@ -45,6 +43,26 @@ class Names(unittest.TestCase):
         self.assertEqual(ran.status, 0, ran.err)
         names = {json.loads(line).get("name") for line in ran.out.splitlines()}
         self.assertIn('quote" tab\t back\\slash', names)
+
+    def test_names_with_control_characters_run_and_show_as_each_report_writes_them(self):
+        names = ["alpha", "bell\a", "nul\0inside", 'q"uote\\back\ttab\x1besc']
+        env = {"NAMES_CASE": "control_characters", **GATE}
+        listed = run(NAMES_PROGRAM, ["--list", "--format", "terse"], env)
+        self.assertEqual((listed.status, listed.err), (0, ""))
+        self.assertEqual(listed.out, "".join(f"{name}: test\n" for name in names))
+        pretty = run(NAMES_PROGRAM, ["--test-threads", "1"], env)
+        self.assertEqual(pretty.status, 0, pretty.err)
+        self.assertIn("".join(f"test {name} ... ok\n" for name in names), pretty.out)
+        ran = run(NAMES_PROGRAM, [*UNSTABLE, "--format", "json", "--test-threads", "1"], env)
+        self.assertEqual(ran.status, 0, ran.err)
+        self.assertIn('"name": "q\\"uote\\\\back\\ttab\\u001besc"', ran.out)
+        self.assertIn('"name": "nul\\u0000inside"', ran.out)
+        self.assertEqual([json.loads(line).get("name") for line in ran.out.splitlines()
+                          if '"started"' in line][1:], names)
+        junit = run(NAMES_PROGRAM, [*UNSTABLE, "--format", "junit", "--test-threads", "1"], env)
+        self.assertEqual(junit.status, 0, junit.err)
+        self.assertIn('<testcase classname="tests" name="q&quot;uote\\back&#x9;tab\ufffdesc"'
+                      ' time="0"/>', junit.out)
 
 
 if __name__ == "__main__":

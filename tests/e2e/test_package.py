@@ -72,6 +72,9 @@ class Package(unittest.TestCase):
         built = sh("cmake", "--build", build, "-j", str(JOBS))
         self.assertRegex(built.stdout + built.stderr,
                          r'the test "line\\nend" is not\s+registered with CTest')
+        self.assertRegex(built.stdout + built.stderr,
+                         r'the test "nul\\0inside" is\s+not\s+registered\s+with\s+CTest:\s+a\s+'
+                         r'CTest\s+name\s+cannot\s+hold\s+a\s+NUL')
         tests = self.ctest_tests(build)
         expected = ({f"odd.{n}.x" for n in ODD_NAMES} | {f"pre_test.{n}" for n in ODD_NAMES} |
                     {f"skipped.{n}" for n in ODD_NAMES} | {"odd_tests_lists_plain"})

@@ -189,6 +189,16 @@ class HostileSurroundings(unittest.TestCase):
                 self.assertEqual(processes_of(HOSTILE_TOOL, tmpdir), [])
                 self.assertEqual(sorted(os.listdir(tmpdir)), [])
 
+    def test_send_output_held_by_an_escaped_process_names_it_at_the_bound(self):
+        tmpdir = self.new_tmpdir()
+        started = time.monotonic()
+        result = run_check(HOSTILE_TOOL_CHECK, tmpdir,
+                           env={"HOSTILE_TOOL_MODE": "escaped-send-child"})
+        self.assertLess(time.monotonic() - started, UNHELD_SECONDS)
+        self.assert_failed_with(result,
+                                "send exited, but a process it started kept its output open")
+        self.assert_nothing_left(tmpdir, HOSTILE_TOOL)
+
     def test_listener_output_held_by_an_escaped_process_fails_at_its_bound(self):
         tmpdir = self.new_tmpdir()
         started = time.monotonic()

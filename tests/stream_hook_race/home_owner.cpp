@@ -26,8 +26,12 @@ std::optional<std::uint64_t> take_number(std::string_view& text) {
 }  // namespace
 
 std::string owned_home_prefix() {
-    const platform::ProcessIdentity self = platform::own_process_identity();
-    return std::string(kHomePrefix) + std::to_string(self.id) + "-" + std::to_string(self.start);
+    return home_prefix_of(platform::own_process_identity());
+}
+
+std::string home_prefix_of(const platform::ProcessIdentity& owner) {
+    const std::string start = owner.start == 0 ? "unknown" : std::to_string(owner.start);
+    return std::string(kHomePrefix) + std::to_string(owner.id) + "-" + start;
 }
 
 std::optional<platform::ProcessIdentity> home_owner(std::string_view name) {

@@ -19,6 +19,10 @@ namespace race_check {
 
 // The prefix of a home owned by the calling process.
 std::string owned_home_prefix();
+// The prefix of a home owned by `owner`. A start the system did not tell (0) is written
+// "unknown", a name home_owner() takes for no owner's: no other check can then take a live
+// check's home for a dead one's, and the home is left to its own check to remove.
+std::string home_prefix_of(const harness::platform::ProcessIdentity& owner);
 
 // The owner recorded in the name of a sandbox home; std::nullopt for any other name.
 std::optional<harness::platform::ProcessIdentity> home_owner(std::string_view name);

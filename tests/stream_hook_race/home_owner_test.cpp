@@ -27,6 +27,14 @@ TEST(HomeOwnerTest, TheNameOfAHomeRecordsItsOwner) {
         EXPECT_EQ(home_owner(name), std::nullopt) << name;
 }
 
+TEST(HomeOwnerTest, AHomeWhoseOwnersStartIsUnknownIsNoOnesToRemove) {
+    const std::string prefix = home_prefix_of({12, 0});
+    EXPECT_EQ(prefix, "stream_hook_race-12-unknown");
+    EXPECT_EQ(home_owner(prefix + "-Ab3xYz"), std::nullopt);
+    EXPECT_EQ(home_owner(home_prefix_of({12, 345}) + "-Ab3xYz"),
+              (harness::platform::ProcessIdentity{12, 345}));
+}
+
 TEST(HomeOwnerTest, OnlyTheHomesOfEndedOwnersAreRemoved) {
     const platform::TempDir temporary = harness::unwrap(platform::TempDir::create("home-owner"));
     const std::string self = owned_home_prefix() + "-live00";

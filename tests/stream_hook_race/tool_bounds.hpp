@@ -5,6 +5,7 @@
 // the bound:
 //
 //   "send did not end within 60 s"
+//   "send exited, but a process it started kept its output open"
 //   "listener output did not end within 20 s of the listener's end"
 
 #include <chrono>
@@ -28,5 +29,8 @@ std::string bound_text(std::chrono::milliseconds bound);
 // "{step} did not end within {bound}{after}".
 std::string overrun_message(std::string_view step, std::chrono::milliseconds bound,
                             std::string_view after = "");
+// "{step} exited, but a process it started kept its output open": the bound passed after the
+// tool itself had ended.
+std::string held_output_message(std::string_view step);
 
 }  // namespace race_check

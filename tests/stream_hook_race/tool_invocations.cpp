@@ -1,5 +1,8 @@
 #include "tool_invocations.hpp"
 
+#include <cstdint>
+#include <optional>
+
 #include "harness/panic.hpp"
 #include "platform/clock.hpp"
 #include "platform/utf8.hpp"
@@ -25,14 +28,17 @@ platform::Command tool_command(std::string_view tool, const std::filesystem::pat
 }
 
 // Drains the tool's output and waits for its exit, at most `bound`; past it the tool is killed
-// and the step fails naming itself and the bound. Other failures are the caller's to judge.
+// and the step fails naming itself and the bound, or, when the tool had exited, the process it
+// left holding its output. Other failures are the caller's to judge.
 harness::Result<platform::FinishedChild> finish_within(ToolProcess& process, std::string_view step,
                                                        std::chrono::milliseconds bound) {
     harness::Result<platform::FinishedChild> finished =
         platform::finish(*process, platform::monotonic_now() + bound);
     if (!finished && finished.error().kind() == harness::ErrorKind::TimedOut) {
+        const harness::Result<std::optional<std::int32_t>> exited = process->try_wait();
+        const bool tool_exited = process->exited() || (exited && exited->has_value());
         static_cast<void>(process.end(kReapBound));
-        harness::panic(overrun_message(step, bound));
+        harness::panic(tool_exited ? held_output_message(step) : overrun_message(step, bound));
     }
     return finished;
 }

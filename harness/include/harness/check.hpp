@@ -25,6 +25,7 @@
 #include "harness/source_location.hpp"
 
 #include "harness/assert.hpp"
+#include "harness/compared_values.hpp"
 #include "harness/panic.hpp"
 #include "harness/streamed_message.hpp"
 #include "harness/value_compare.hpp"
@@ -85,9 +86,11 @@ constexpr std::string_view operator_text(Relation relation) {
 template <Relation relation, class L, class R>
 void compare(OnFailure on_failure, const L& left, const R& right,
              std::optional<std::string_view> message, SourceLocation location) {
-    if (holds<relation>(left, right)) return;
+    const GuardedComparison held = guarded_comparison([&] { return holds<relation>(left, right); });
+    if (held.held) return;
     fail(on_failure,
-         assertion_text(operator_text(relation), value_text(left), value_text(right), message),
+         assertion_text(operator_text(relation), compared_value_text<R>(left),
+                        compared_value_text<L>(right), comparison_message(message, held.thrown)),
          location);
 }
 

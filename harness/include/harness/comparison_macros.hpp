@@ -35,8 +35,8 @@ Failure near_failure(std::string_view spelled, std::string left, std::string rig
 template <Relation relation, class L, class R>
 Verdict relation_verdict(std::string_view spelled, const L& left, const R& right) {
     if (holds<relation>(left, right)) return Verdict::held();
-    return Verdict(
-        relation_failure(spelled, operator_text(relation), value_text(left), value_text(right)));
+    return Verdict(relation_failure(spelled, operator_text(relation), compared_value_text<R>(left),
+                                    compared_value_text<L>(right)));
 }
 
 template <class L, class R, class T>

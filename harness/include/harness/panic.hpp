@@ -17,6 +17,7 @@
 #include <type_traits>
 #include "harness/source_location.hpp"
 
+#include "harness/compared_values.hpp"
 #include "harness/exceptions_required.hpp"
 #include "harness/result.hpp"
 #include "harness/value_compare.hpp"
@@ -55,9 +56,11 @@ std::string assertion_text(std::string_view op, const std::string& left, const s
 template <class L, class R>
 void compare_or_fail(bool want_equal, const L& left, const R& right,
                      std::optional<std::string_view> message, SourceLocation location) {
-    if (values_equal(left, right) != want_equal)
-        assertion_failed(want_equal ? "==" : "!=", value_text(left), value_text(right), message,
-                         location);
+    const GuardedComparison equal = guarded_comparison([&] { return values_equal(left, right); });
+    if (equal.held == want_equal && !equal.thrown) return;
+    const std::optional<std::string> shown = comparison_message(message, equal.thrown);
+    assertion_failed(want_equal ? "==" : "!=", compared_value_text<R>(left),
+                     compared_value_text<L>(right), shown, location);
 }
 
 }  // namespace detail

@@ -6,8 +6,11 @@
 //   harness::check_that(name, harness::ends_with(".log"));
 //   harness::check_that(line, harness::matches_regex("[0-9]+ ms")); // the whole text matches
 //
-// A null character pointer matches none of them. Patterns are ECMAScript regular expressions,
-// compiled once when the matcher is made; a pattern that is not one fails the test there.
+// A null character pointer matches none of them. Patterns are ECMAScript regular expressions
+// without back-references, compiled once when the matcher is made; a pattern that is not one
+// fails the test there with the engine's message. The match never recurses per character, so a
+// text of any length is matched; one that the engine gives up on fails the test at the
+// matcher's place.
 
 #include <string>
 #include <string_view>
@@ -30,7 +33,7 @@ class Regex {
     Regex& operator=(const Regex& other);
     ~Regex();
 
-    // Whether the whole text matches.
+    // Whether the whole text matches; panics at the pattern's place when the engine gives up.
     bool matches(std::string_view text) const;
 
   private:

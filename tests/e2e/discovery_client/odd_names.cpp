@@ -1,5 +1,6 @@
 // A program whose test names hold what CMake and CTest treat specially, for the test of
-// harness_discover_tests: ";" "[" "]" quotes, a tab, and a line end that CTest cannot hold.
+// harness_discover_tests: ";" "[" "]" quotes, a tab, and a line end and a NUL that CTest cannot
+// hold.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -29,6 +30,8 @@ constexpr harness::TestFn kPasses = harness::TestFn::plain(&passes);
 constexpr harness::TestDescriptor kOpen{.name = "[open", .test_fn = kPasses};
 constexpr harness::TestDescriptor kClose{.name = "close]", .test_fn = kPasses};
 constexpr harness::TestDescriptor kLineEnd{.name = "line\nend", .test_fn = kPasses};
+constexpr harness::TestDescriptor kNul{.name = std::string_view("nul\0inside", 10),
+                                       .test_fn = kPasses};
 constexpr harness::TestDescriptor kPlain{.name = "plain", .test_fn = kPasses, .tags = "[fast][db]"};
 constexpr harness::TestDescriptor kQuote{.name = "quote\"d", .test_fn = kPasses};
 constexpr harness::TestDescriptor kSemicolon{.name = "semi;colon", .test_fn = kPasses};
@@ -36,8 +39,8 @@ constexpr harness::TestDescriptor kTab{.name = "tab\there", .test_fn = kPasses};
 constexpr harness::TestDescriptor kWhere{.name = "where",
                                          .test_fn = harness::TestFn::plain(&where)};
 
-constexpr const harness::TestDescriptor* kTests[] = {&kOpen,  &kClose,     &kLineEnd, &kPlain,
-                                                     &kQuote, &kSemicolon, &kTab,     &kWhere};
+constexpr const harness::TestDescriptor* kTests[] = {
+    &kOpen, &kClose, &kLineEnd, &kNul, &kPlain, &kQuote, &kSemicolon, &kTab, &kWhere};
 
 }  // namespace
 

@@ -13,6 +13,9 @@
 //                   (at most 60 s)
 //   background-send send leaves a background process that holds its output pipes until the
 //                   sandbox home has gone (at most 60 s); the check must pass at once
+//   escaped-send-child
+//                   send leaves a process that leaves its process group and holds its output
+//                   pipes until the sandbox home has gone (at most 60 s)
 //   listener-child  the listener starts a process that holds its output until the sandbox home
 //                   has gone (at most 60 s); the check must pass at once
 //   escaped-listener-child
@@ -153,7 +156,8 @@ int send(std::string_view agent, std::string_view mode) {
     const std::string body(std::istreambuf_iterator<char>(std::cin), {});
     publish(agent_dir(agent) / "message", body);
     if (mode == "hung-send") wait_for_home_to_go();
-    if (mode == "background-send") leave_holder_behind(false);
+    if (mode == "background-send" || mode == "escaped-send-child")
+        leave_holder_behind(mode == "escaped-send-child");
     if (mode == "escaped-sleepers") leave_sleeper_behind();
     return 0;
 }
