@@ -104,8 +104,24 @@ void wait_for_home_to_go() {
 // A child process that keeps this process's standard streams open until the sandbox home has
 // gone; the caller goes on at once.
 void leave_holder_behind(bool escape_group) {
-    if (fork() != 0) return;
-    if (escape_group) setsid();
+    // An escaping holder has left the group before this process goes on: a check that ends the
+    // group at once must not find it still there.
+    int escaped[2] = {-1, -1};
+    if (escape_group && pipe(escaped) != 0) std::abort();
+    if (fork() != 0) {
+        if (!escape_group) return;
+        close(escaped[1]);
+        char byte = 0;
+        if (read(escaped[0], &byte, 1) < 0) std::abort();
+        close(escaped[0]);
+        return;
+    }
+    if (escape_group) {
+        setsid();
+        close(escaped[0]);
+        if (write(escaped[1], "e", 1) != 1) std::abort();
+        close(escaped[1]);
+    }
     wait_for_home_to_go();
     _exit(0);
 }
