@@ -661,9 +661,25 @@ class SweepUnderWine(unittest.TestCase):
     # Delays three at a time: a Wine process start slows with every start beside it.
     THREADS = ["--test-threads", "3"]
 
+    # Far above a sweep's time under Wine (under a minute), far below the CTest limit.
+    SWEEP_DEADLINE_SECONDS = 300
+    # The sweep's last words: the table's header and its nine rows.
+    WHOLE_TABLE = re.compile(rb"\n *delay  runs  by stream  by hook  twice  never\n(.* ms .*\n){9}\Z")
+
     def sweep(self, fault=None):
         env = {"RACE_SWEEP_TRIALS": "10", **({"VELK_FAULT": fault} if fault else {})}
-        result = run_exe(STREAM_HOOK_RACE_SWEEP, self.THREADS, env)
+        for run in range(2):
+            try:
+                result = run_exe(STREAM_HOOK_RACE_SWEEP, self.THREADS, env,
+                                 timeout=self.SWEEP_DEADLINE_SECONDS)
+                break
+            except subprocess.TimeoutExpired as expired:
+                # Beside a heavy load Wine has at times left a process whose Windows side had
+                # ended, its whole output written, blocked on its line to the Wine server.
+                if run or not self.WHOLE_TABLE.search(expired.stderr or b""):
+                    raise
+                record_rerun("Wine left the sweep running after its last output",
+                             (expired.stderr or b"").decode("utf-8", "replace"))
         self.assertEqual(end_leftovers(), [])
         self.assertEqual(temp_entries(), [])
         return result
