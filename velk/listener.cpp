@@ -71,9 +71,10 @@ bool stop_requested(const AgentDir& dir, Fault fault) {
 int run_listener(const ListenCommand& command, Fault fault, const fs::path& home, std::ostream& out,
                  std::ostream& err) {
     const AgentDir dir = agent_dir(home, command.agent);
+    // Before the info file is written: whoever sees the file may remove the home at once.
+    const std::optional<fs::path> home_dir = watched_home();
     if (!set_up(dir, fault, err)) return 1;
     const auto print = [&](std::string_view line) { return print_delivery(out, fault, line); };
-    const std::optional<fs::path> home_dir = watched_home();
 
     using Clock = std::chrono::steady_clock;
     auto next_pulse = Clock::now();
