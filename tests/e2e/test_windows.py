@@ -23,6 +23,7 @@ from e2e_support import (E2E_PROGRAM, HARNESS_VARIABLES, STREAM_HOOK_RACE,
                          windows_programs_in)
 from test_fatal_ends import ReportChecks, running_tests
 from test_hostile_tests import CLOSED_LINE, check_whole_report
+from test_race_sweep import table_rows
 
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
 OVERFLOW_PROGRAM = os.environ.get("OVERFLOW_PROGRAM", "")
@@ -685,8 +686,7 @@ class SweepUnderWine(unittest.TestCase):
         return result
 
     def twice(self, err):
-        table = re.split(r"\n *delay  runs  by stream  by hook  twice  never\n", err)[-1]
-        return sum(int(row.split()[5]) for row in table.splitlines() if row.strip())
+        return sum(row[4] for row in table_rows(err))
 
     def test_the_racy_claim_is_found(self):
         result = self.sweep("racy-claim")
